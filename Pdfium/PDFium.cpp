@@ -1,0 +1,165 @@
+// The guarded entry points: each takes the process-wide lock, makes one engine call and
+// returns its result; no exception leaves an entry point.
+#include "Pdfium/PDFium.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "Pdfium/guarded.h"
+#include "fpdf_engine.h"
+
+// The library's whole global state. Constant-initialized, so both are usable before any
+// static constructor runs; neither is ever destroyed.
+std::mutex lockObj;
+std::atomic<bool> initCompleted{false};
+
+FPDF_DOCUMENT InternalLoadDocument(const char* path, const char* password,
+                                   unsigned long* error) {
+  FPDF_DOCUMENT document = FPDF_LoadDocument(path, password);
+  pdfium::StoreError(error, FPDF_GetLastError());
+  return document;
+}
+
+FPDF_DOCUMENT InternalLoadMemDocument(const void* data, int size, const char* password,
+                                      unsigned long* error) {
+  FPDF_DOCUMENT document = FPDF_LoadMemDocument(data, size, password);
+  pdfium::StoreError(error, FPDF_GetLastError());
+  return document;
+}
+
+FPDF_DOCUMENT InternalLoadCustomDocument(FPDF_FILEACCESS* access, const char* password,
+                                         unsigned long* error) {
+  FPDF_DOCUMENT document = FPDF_LoadCustomDocument(access, password);
+  pdfium::StoreError(error, FPDF_GetLastError());
+  return document;
+}
+
+extern "C" {
+
+void PDFium_InitLibrary() {
+  pdfium::Guarded([] {
+    FPDF_InitLibrary();
+    initCompleted.store(true, std::memory_order_release);
+  });
+}
+
+unsigned char PDFium_IsInitCompleted() {
+  return initCompleted.load(std::memory_order_acquire) ? 1 : 0;
+}
+
+FPDF_DOCUMENT PDFium_LoadDocument(const char* path, const char* password, unsigned long* error) {
+  return pdfium::Guarded(FPDF_DOCUMENT{},
+                         [&] { return InternalLoadDocument(path, password, error); });
+}
+
+FPDF_DOCUMENT PDFium_LoadMemDocument(const void* data, int size, const char* password,
+                                     unsigned long* error) {
+  return pdfium::Guarded(FPDF_DOCUMENT{},
+                         [&] { return InternalLoadMemDocument(data, size, password, error); });
+}
+
+FPDF_DOCUMENT PDFium_LoadCustomDocument(FPDF_FILEACCESS* access, const char* password,
+                                        unsigned long* error) {
+  return pdfium::Guarded(FPDF_DOCUMENT{},
+                         [&] { return InternalLoadCustomDocument(access, password, error); });
+}
+
+void PDFium_CloseDocument(FPDF_DOCUMENT document) {
+  pdfium::Guarded([&] { FPDF_CloseDocument(document); });
+}
+
+int PDFium_GetPageCount(FPDF_DOCUMENT document) {
+  return pdfium::Guarded(0, [&] { return FPDF_GetPageCount(document); });
+}
+
+int PDFium_GetPageSizeByIndex(FPDF_DOCUMENT document, int index, double* width,
+                              double* height) {
+  return pdfium::Guarded(
+      0, [&] { return FPDF_GetPageSizeByIndex(document, index, width, height); });
+}
+
+unsigned long PDFium_GetDocPermissions(FPDF_DOCUMENT document) {
+  return pdfium::Guarded(0UL, [&] { return FPDF_GetDocPermissions(document); });
+}
+
+unsigned long PDFium_GetMetaText(FPDF_DOCUMENT document, const char* key, void* buffer,
+                                 unsigned long length) {
+  return pdfium::Guarded(0UL,
+                         [&] { return FPDF_GetMetaText(document, key, buffer, length); });
+}
+
+FPDF_PAGE PDFium_LoadPage(FPDF_DOCUMENT document, int index) {
+  return pdfium::Guarded(FPDF_PAGE{}, [&] { return FPDF_LoadPage(document, index); });
+}
+
+void PDFium_ClosePage(FPDF_PAGE page) {
+  pdfium::Guarded([&] { FPDF_ClosePage(page); });
+}
+
+double PDFium_GetPageWidth(FPDF_PAGE page) {
+  return pdfium::Guarded(0.0, [&] { return FPDF_GetPageWidth(page); });
+}
+
+double PDFium_GetPageHeight(FPDF_PAGE page) {
+  return pdfium::Guarded(0.0, [&] { return FPDF_GetPageHeight(page); });
+}
+
+int PDFium_PageToDevice(FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y,
+                        int rotate, double page_x, double page_y, int* device_x,
+                        int* device_y) {
+  return pdfium::Guarded(0, [&] {
+    return FPDF_PageToDevice(page, start_x, start_y, size_x, size_y, rotate, page_x, page_y,
+                             device_x, device_y);
+  });
+}
+
+int PDFium_DeviceToPage(FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y,
+                        int rotate, int device_x, int device_y, double* page_x,
+                        double* page_y) {
+  return pdfium::Guarded(0, [&] {
+    return FPDF_DeviceToPage(page, start_x, start_y, size_x, size_y, rotate, device_x,
+                             device_y, page_x, page_y);
+  });
+}
+
+FPDF_BITMAP PDFium_CreateBitmap(int width, int height, int format, void* buffer, int stride) {
+  return pdfium::Guarded(FPDF_BITMAP{}, [&] {
+    return FPDFBitmap_CreateEx(width, height, format, buffer, stride);
+  });
+}
+
+int PDFium_GetBitmapStride(FPDF_BITMAP bitmap) {
+  return pdfium::Guarded(0, [&] { return FPDFBitmap_GetStride(bitmap); });
+}
+
+void* PDFium_GetBitmapBuffer(FPDF_BITMAP bitmap) {
+  return pdfium::Guarded(static_cast<void*>(nullptr),
+                         [&] { return FPDFBitmap_GetBuffer(bitmap); });
+}
+
+void PDFium_FillRectBitmap(FPDF_BITMAP bitmap, int left, int top, int width, int height,
+                           unsigned long color) {
+  pdfium::Guarded([&] { FPDFBitmap_FillRect(bitmap, left, top, width, height, color); });
+}
+
+void PDFium_RenderPageBitmap(FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y,
+                             int size_x, int size_y, int rotate, int flags) {
+  pdfium::Guarded([&] {
+    FPDF_RenderPageBitmap(bitmap, page, start_x, start_y, size_x, size_y, rotate, flags);
+  });
+}
+
+void PDFium_FFLDraw(FPDF_FORMHANDLE form, FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x,
+                    int start_y, int size_x, int size_y, int rotate, int flags) {
+  if (!form) return;
+  pdfium::Guarded([&] {
+    if (!bitmap) return;
+    FPDF_FFLDraw(form, bitmap, page, start_x, start_y, size_x, size_y, rotate, flags);
+  });
+}
+
+void PDFium_DestroyBitmap(FPDF_BITMAP bitmap) {
+  pdfium::Guarded([&] { FPDFBitmap_Destroy(bitmap); });
+}
+
+}  // extern "C"

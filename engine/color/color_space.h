@@ -1,0 +1,68 @@
+// Colour spaces: turning component values of any PDF colour space into RGB.
+#ifndef ENGINE_COLOR_COLOR_SPACE_H_
+#define ENGINE_COLOR_COLOR_SPACE_H_
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <memory>
+
+namespace engine::doc {
+class Document;
+}
+
+namespace engine::color {
+
+enum class Family {
+  kDeviceGray,
+  kDeviceRGB,
+  kDeviceCMYK,
+  kCalGray,
+  kCalRGB,
+  kLab,
+  kICCBased,
+  kIndexed,
+  kSeparation,
+  kDeviceN,
+  kPattern,
+};
+
+// The largest component count a colour space may have (DeviceN's limit).
+constexpr int kMaxComponents = 32;
+
+class ColorSpace {
+ public:
+  virtual ~ColorSpace() = default;
+
+  virtual Family family() const = 0;
+  // Number of colour components an operand or an image sample has.
+  virtual int components() const = 0;
+  // Converts `components()` values to RGB, each in [0, 1]. Out-of-range input is clamped.
+  virtual void ToRGB(const float* in, float* rgb) const = 0;
+  // The initial colour that CS/cs sets (black for most spaces, 1.0 tints for
+  // Separation/DeviceN, index 0 for Indexed, zeros clamped into range for Lab).
+  virtual void InitialColor(float* out) const;
+  // The range an image sample maps onto by default (Decode array default) for component i,
+  // given the image's bits per component: [0, 1] for most, [0, 2^bpc - 1] for Indexed,
+  // the Range entries for Lab and ICCBased.
+  virtual void DefaultDecode(int i, int bits_per_component, float* low, float* high) const;
+  // True for a Separation or DeviceN space whose every colorant is None: paints nothing.
+  virtual bool PaintsNothing() const { return false; }
+  // The underlying space of a Pattern space (uncoloured tiling patterns), or null.
+  virtual std::shared_ptr<const ColorSpace> PatternBase() const { return nullptr; }
+};
+
+// DeviceGray, DeviceRGB and DeviceCMYK, shared by everyone.
+std::shared_ptr<const ColorSpace> DeviceGray();
+std::shared_ptr<const ColorSpace> DeviceRGB();
+std::shared_ptr<const ColorSpace> DeviceCMYK();
+
+// Resolves a colour space object (a name or an array, possibly indirect) against a resource
+// dictionary's ColorSpace entries. Results are cached per document by object. Returns null
+// for anything that is not a usable colour space. `depth` bounds nested definitions.
+std::shared_ptr<const ColorSpace> ResolveColorSpace(doc::Document& document,
+                                                    const QPDFObjectHandle& object,
+                                                    const QPDFObjectHandle& resources);
+
+}  // namespace engine::color
+
+#endif  // ENGINE_COLOR_COLOR_SPACE_H_

@@ -1,0 +1,26 @@
+// PDF functions (types 0 sampled, 2 exponential, 3 stitching, 4 PostScript calculator),
+// used by tint transforms, shadings and transfer functions.
+#ifndef ENGINE_COLOR_FUNCTION_H_
+#define ENGINE_COLOR_FUNCTION_H_
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <memory>
+
+namespace engine::color {
+
+class Function {
+ public:
+  virtual ~Function() = default;
+  virtual int inputs() const = 0;
+  virtual int outputs() const = 0;
+  // Evaluates `inputs()` values into `outputs()` values, clipping to Domain and Range.
+  virtual void Call(const float* in, float* out) const = 0;
+};
+
+// Parses a function object; null when it is malformed. Nesting is bounded.
+std::unique_ptr<Function> ParseFunction(const QPDFObjectHandle& object);
+
+}  // namespace engine::color
+
+#endif  // ENGINE_COLOR_FUNCTION_H_
