@@ -30,11 +30,15 @@ SampleConverter::SampleConverter(const SampleFormat& format,
     BuildTable();
     return;
   }
-  rgb8_copy_ = format_.bits == 8 && format_.components == 3 && color_key_.empty() &&
-               space_->family() == color::Family::kDeviceRGB && decode_[0] == 0 &&
-               decode_[1] == 1 && decode_[2] == 0 && decode_[3] == 1 && decode_[4] == 0 &&
-               decode_[5] == 1;
-  values_.resize(format_.components);
+  row8_ = format_.bits == 8;
+  for (int c = 0; c < format_.components && row8_; ++c) {
+    float low;
+    float high;
+    space_->DefaultDecode(c, 8, &low, &high);
+    row8_ = decode_[2 * c] == low && decode_[2 * c + 1] == high;
+  }
+  rgb_.resize(static_cast<size_t>(format_.width) * 3);
+  if (!row8_) values_.resize(static_cast<size_t>(format_.width) * format_.components);
 }
 
 SampleConverter::SampleConverter(const SampleFormat& format, float decode_low, float decode_high,
@@ -94,14 +98,6 @@ void SampleConverter::Row(const uint8_t* samples) {
       const uint8_t* entry = &table_[static_cast<size_t>(Sample(samples, x)) * out_channels_];
       std::memcpy(out, entry, out_channels_);
     }
-  } else if (rgb8_copy_) {
-    uint8_t* out = pixels_.data();
-    for (int x = 0; x < width; ++x, out += 4, samples += 3) {
-      out[0] = samples[0];
-      out[1] = samples[1];
-      out[2] = samples[2];
-      out[3] = 255;
-    }
   } else if (mask_) {
     const float max_value = static_cast<float>((1u << format_.bits) - 1);
     for (int x = 0; x < width; ++x) {
@@ -117,38 +113,34 @@ void SampleConverter::Row(const uint8_t* samples) {
 
 void SampleConverter::ConvertGeneral(const uint8_t* samples) {
   const int components = format_.components;
-  const float max_value = static_cast<float>((1u << format_.bits) - 1);
-  uint32_t raw[color::kMaxComponents];
-  uint32_t last[color::kMaxComponents];
-  uint8_t last_rgb[3] = {0, 0, 0};
-  bool have_last = false;
-  size_t index = 0;
-  uint8_t* out = pixels_.data();
-  for (int x = 0; x < format_.width; ++x, out += 4) {
-    bool keyed = !color_key_.empty();
-    for (int c = 0; c < components; ++c) {
-      raw[c] = Sample(samples, index++);
-      if (keyed && (static_cast<int>(raw[c]) < color_key_[2 * c] ||
-                    static_cast<int>(raw[c]) > color_key_[2 * c + 1])) {
-        keyed = false;
+  const int width = format_.width;
+  if (row8_) {
+    space_->ToRGBRow8(samples, width, rgb_.data());
+  } else {
+    const float max_value = static_cast<float>((1u << format_.bits) - 1);
+    size_t index = 0;
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < components; ++c, ++index) {
+        values_[index] = decode_[2 * c] +
+                         Sample(samples, index) * (decode_[2 * c + 1] - decode_[2 * c]) / max_value;
       }
     }
+    space_->ToRGBRow(values_.data(), width, rgb_.data());
+  }
+  uint8_t* out = pixels_.data();
+  const uint8_t* rgb = rgb_.data();
+  size_t index = 0;
+  for (int x = 0; x < width; ++x, out += 4, rgb += 3) {
+    out[0] = rgb[0];
+    out[1] = rgb[1];
+    out[2] = rgb[2];
+    bool keyed = !color_key_.empty();
+    for (int c = 0; c < components; ++c, ++index) {
+      if (!keyed) continue;
+      int raw = static_cast<int>(Sample(samples, index));
+      keyed = raw >= color_key_[2 * c] && raw <= color_key_[2 * c + 1];
+    }
     out[3] = keyed ? 0 : 255;
-    if (have_last && std::equal(raw, raw + components, last)) {
-      std::memcpy(out, last_rgb, 3);
-      continue;
-    }
-    for (int c = 0; c < components; ++c) {
-      values_[c] = decode_[2 * c] + raw[c] * (decode_[2 * c + 1] - decode_[2 * c]) / max_value;
-    }
-    float rgb[3];
-    space_->ToRGB(values_.data(), rgb);
-    out[0] = ToByte(rgb[0]);
-    out[1] = ToByte(rgb[1]);
-    out[2] = ToByte(rgb[2]);
-    std::copy(raw, raw + components, last);
-    std::memcpy(last_rgb, out, 3);
-    have_last = true;
   }
 }
 

@@ -43,8 +43,10 @@ class SampleConverter : public RowSink {
   // One-component samples of at most 8 bits: the output pixel (4 or 1 bytes) per value.
   std::vector<uint8_t> table_;
   int out_channels_;
-  bool rgb8_copy_ = false;
+  // Samples of 8 bits with the default Decode convert through the space's 8-bit row path.
+  bool row8_ = false;
   std::vector<uint8_t> pixels_;
+  std::vector<uint8_t> rgb_;
   std::vector<float> values_;
 };
 
