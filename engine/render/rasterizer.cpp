@@ -143,7 +143,7 @@ std::vector<double> UsableDashes(const page::LineState& line, double scale, doub
 template <typename Source>
 void AddStrokeOf(agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>& ras, Source& source,
                  const page::LineState& line, double width, double approximation,
-                 const std::vector<double>& dashes, double phase, const agg::trans_affine* m) {
+                 const std::vector<double>& dashes, double phase, agg::trans_affine* m) {
   auto stroke_through = [&](auto& input) {
     agg::conv_stroke<std::remove_reference_t<decltype(input)>> stroke(input);
     stroke.width(width);
@@ -193,7 +193,7 @@ bool Rasterizer::AddFill(const geom::Path& path, const geom::Matrix& to_device) 
 bool Rasterizer::AddStroke(const geom::Path& path, const geom::Matrix& to_device,
                            const page::LineState& line) {
   if (path.IsEmpty() || !IsFinite(path) || !IsFinite(to_device)) return false;
-  const agg::trans_affine m = ToAgg(to_device);
+  agg::trans_affine m = ToAgg(to_device);
   const double x_scale = to_device.XScale(), y_scale = to_device.YScale();
   const double min_scale = std::min(x_scale, y_scale);
   const double max_scale = std::max(x_scale, y_scale);

@@ -9,12 +9,13 @@
 namespace engine::render {
 
 SpanPainter::SpanPainter(Canvas& canvas, const ClipRegion& clip, const Paint& paint)
-    : canvas_(canvas), clip_(clip), paint_(paint) {}
+    : canvas_(canvas), canvas_box_(canvas.bounds()), clip_(clip), paint_(paint) {}
 
 void SpanPainter::Span(int y, int x, int len, const uint8_t* covers) {
   const geom::IntRect& box = clip_.box();
-  if (y < box.top || y >= box.bottom) return;
-  const int from = std::max(x, box.left), to = std::min(x + len, box.right);
+  if (y < box.top || y >= box.bottom || y < canvas_box_.top || y >= canvas_box_.bottom) return;
+  const int from = std::max({x, box.left, canvas_box_.left});
+  const int to = std::min({x + len, box.right, canvas_box_.right});
   if (from >= to) return;
   const int count = to - from;
   if (covers) covers += from - x;

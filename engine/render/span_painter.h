@@ -33,6 +33,7 @@ class SpanPainter {
 
  private:
   Canvas& canvas_;
+  geom::IntRect canvas_box_;
   const ClipRegion& clip_;
   Paint paint_;
   std::vector<uint8_t> covers_;
