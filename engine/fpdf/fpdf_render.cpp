@@ -11,13 +11,13 @@ using engine::fpdf::ToPage;
 
 extern "C" {
 
-void FPDF_RenderPageBitmap(FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y,
-                           int size_x, int size_y, int rotate, int flags) {
+void FPDF_RenderPageBitmap(FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y, int size_x,
+                           int size_y, int rotate, int flags) {
   if (!bitmap || !page) return;
   Barrier([&] {
     engine::render::ScopedBitmapReference hold(ToBitmap(bitmap));
-    engine::render::RenderPage(*ToPage(page), *ToBitmap(bitmap), start_x, start_y, size_x,
-                               size_y, rotate, flags);
+    engine::render::RenderPage(*ToPage(page), *ToBitmap(bitmap), start_x, start_y, size_x, size_y,
+                               rotate, flags);
   });
 }
 

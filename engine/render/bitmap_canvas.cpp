@@ -13,8 +13,8 @@ geom::IntRect BitmapCanvas::bounds() const { return {0, 0, bitmap_.width(), bitm
 // `source(i, px, &alpha)` writes pixel i's RGB into px and its opacity (before coverage)
 // into alpha.
 template <typename Source>
-void BitmapCanvas::Composite(int x, int y, int len, const uint8_t* covers,
-                             page::BlendMode blend, Source source) {
+void BitmapCanvas::Composite(int x, int y, int len, const uint8_t* covers, page::BlendMode blend,
+                             Source source) {
   const Format format = bitmap_.format();
   const int bpp = bitmap_.bytes_per_pixel();
   uint8_t* dst = bitmap_.row(y) + static_cast<size_t>(x) * bpp;
@@ -75,8 +75,8 @@ void BitmapCanvas::PaintColor(int x, int y, int len, const uint8_t* covers, Rgba
   });
 }
 
-void BitmapCanvas::PaintPixels(int x, int y, int len, const uint8_t* covers,
-                               const uint8_t* rgba, page::BlendMode blend) {
+void BitmapCanvas::PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,
+                               page::BlendMode blend) {
   Composite(x, y, len, covers, blend, [rgba](int i, uint8_t* px, int* alpha) {
     const uint8_t* s = rgba + 4 * i;
     px[0] = s[0];

@@ -116,7 +116,8 @@ void BlendColor(page::BlendMode mode, const uint8_t backdrop[3], int backdrop_al
   }
   for (int i = 0; i < 3; ++i) {
     const int blended = static_cast<int>(std::clamp(out[i], 0.0f, 1.0f) * 255 + 0.5f);
-    src[i] = static_cast<uint8_t>(Div255(src[i] * (255 - backdrop_alpha) + blended * backdrop_alpha));
+    src[i] =
+        static_cast<uint8_t>(Div255(src[i] * (255 - backdrop_alpha) + blended * backdrop_alpha));
   }
 }
 

@@ -104,8 +104,8 @@ ClipRegion ClipRegion::IntersectCoverage(Rasterizer& rasterizer) const {
   return out;
 }
 
-ClipRegion ClipRegion::MultiplyMask(const geom::IntRect& mask_box,
-                                    const std::vector<uint8_t>& mask, uint8_t outside) const {
+ClipRegion ClipRegion::MultiplyMask(const geom::IntRect& mask_box, const std::vector<uint8_t>& mask,
+                                    uint8_t outside) const {
   ClipRegion out(outside == 0 ? box_.Intersect(mask_box) : box_);
   if (out.IsEmpty()) return ClipRegion();
   const int width = out.box_.Width();

@@ -45,15 +45,14 @@ const GlyphMask* GlyphCache::Get(const std::shared_ptr<const font::Font>& font, 
   const geom::Path* outline = font->GlyphOutline(code);
   std::unique_ptr<GlyphMask> mask;
   if (outline && !outline->IsEmpty()) {
-    const geom::Matrix m(glyph_to_device.a, glyph_to_device.b, glyph_to_device.c,
-                         glyph_to_device.d, static_cast<float>(subpixel) / kSubpixels, 0);
+    const geom::Matrix m(glyph_to_device.a, glyph_to_device.b, glyph_to_device.c, glyph_to_device.d,
+                         static_cast<float>(subpixel) / kSubpixels, 0);
     const geom::Rect bounds = outline->Bounds(m);
     const geom::IntRect box{static_cast<int>(std::floor(bounds.left)) - 1,
                             static_cast<int>(std::floor(bounds.bottom)) - 1,
                             static_cast<int>(std::ceil(bounds.right)) + 1,
                             static_cast<int>(std::ceil(bounds.top)) + 1};
-    if (!box.IsEmpty() && box.Width() <= 2 * kMaxCachedSize &&
-        box.Height() <= 2 * kMaxCachedSize) {
+    if (!box.IsEmpty() && box.Width() <= 2 * kMaxCachedSize && box.Height() <= 2 * kMaxCachedSize) {
       Rasterizer rasterizer(box, antialias);
       if (rasterizer.AddFill(*outline, m)) {
         mask = std::make_unique<GlyphMask>();
@@ -65,9 +64,9 @@ const GlyphMask* GlyphCache::Get(const std::shared_ptr<const font::Font>& font, 
         rasterizer.Sweep([&](int y, int x, int len, const uint8_t* covers) {
           const int from = std::max(x, box.left), to = std::min(x + len, box.right);
           if (y < box.top || y >= box.bottom || from >= to) return;
-          std::copy(covers + (from - x), covers + (to - x),
-                    &mask->coverage[static_cast<size_t>(y - box.top) * box.Width() +
-                                    (from - box.left)]);
+          std::copy(
+              covers + (from - x), covers + (to - x),
+              &mask->coverage[static_cast<size_t>(y - box.top) * box.Width() + (from - box.left)]);
         });
       }
     }

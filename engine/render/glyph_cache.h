@@ -47,8 +47,7 @@ class GlyphCache : public doc::DocumentCache {
     bool antialias;
     bool operator==(const Key& o) const {
       return font == o.font && code == o.code && m[0] == o.m[0] && m[1] == o.m[1] &&
-             m[2] == o.m[2] && m[3] == o.m[3] && subpixel == o.subpixel &&
-             antialias == o.antialias;
+             m[2] == o.m[2] && m[3] == o.m[3] && subpixel == o.subpixel && antialias == o.antialias;
     }
   };
   struct KeyHash {

@@ -26,7 +26,8 @@ void Layer::Composite(int x, int y, int len, const uint8_t* covers, page::BlendM
       BlendColor(blend, back, backdrop_alpha, px);
     }
     const int keep = 255 - alpha;
-    for (int c = 0; c < 3; ++c) dst[c] = static_cast<uint8_t>(Div255(px[c] * alpha + dst[c] * keep));
+    for (int c = 0; c < 3; ++c)
+      dst[c] = static_cast<uint8_t>(Div255(px[c] * alpha + dst[c] * keep));
     dst[3] = static_cast<uint8_t>(alpha + Div255(backdrop_alpha * keep));
   }
 }

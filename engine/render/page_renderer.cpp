@@ -40,8 +40,7 @@ geom::Matrix GlyphToUser(const page::TextObject& text, size_t i) {
   const page::TextState& ts = text.state->text;
   const geom::Point& origin = text.chars[i].origin;
   const float size = ts.font_size;
-  return geom::Matrix(size * ts.horizontal_scale / 1000, 0, 0, size / 1000, origin.x,
-                      origin.y)
+  return geom::Matrix(size * ts.horizontal_scale / 1000, 0, 0, size / 1000, origin.x, origin.y)
       .Then(text.text_matrix);
 }
 
@@ -135,8 +134,8 @@ void PageRenderer::DrawObject(const page::PageObject& object) {
     if (path.stroke) {
       const geom::Matrix& ctm = object.state->ctm;
       const float width = object.state->line.width;
-      const float scale = std::max(ctm.XScale(), ctm.YScale()) *
-                          std::max(device_.XScale(), device_.YScale());
+      const float scale =
+          std::max(ctm.XScale(), ctm.YScale()) * std::max(device_.XScale(), device_.YScale());
       const float miter = object.state->line.join == 0
                               ? std::max(1.0f, std::min(object.state->line.miter_limit, 100.0f))
                               : 1.0f;
@@ -170,14 +169,15 @@ void PageRenderer::DrawPath(const page::PathObject& path, const ClipRegion& clip
   const geom::Matrix to_device = state.ctm.Then(device_);
   Paint paint;
   std::unique_ptr<PaintSource> source;
-  if (path.fill && MakePaint(state.fill, state.fill_alpha, state.blend, clip.box(), &paint,
-                             &source)) {
+  if (path.fill &&
+      MakePaint(state.fill, state.fill_alpha, state.blend, clip.box(), &paint, &source)) {
     Rasterizer rasterizer(clip.box(), options_.path_antialias);
     rasterizer.SetFillRule(path.fill_rule);
-    if (rasterizer.AddFill(path.path, to_device)) SpanPainter(*canvas_, clip, paint).Fill(rasterizer);
+    if (rasterizer.AddFill(path.path, to_device))
+      SpanPainter(*canvas_, clip, paint).Fill(rasterizer);
   }
-  if (path.stroke && MakePaint(state.stroke, state.stroke_alpha, state.blend, clip.box(),
-                               &paint, &source)) {
+  if (path.stroke &&
+      MakePaint(state.stroke, state.stroke_alpha, state.blend, clip.box(), &paint, &source)) {
     Rasterizer rasterizer(clip.box(), options_.path_antialias);
     if (rasterizer.AddStroke(path.path, to_device, state.line)) {
       SpanPainter(*canvas_, clip, paint).Fill(rasterizer);
@@ -209,19 +209,18 @@ void PageRenderer::DrawText(const page::TextObject& text, const ClipRegion& clip
           extent == 0) {
         continue;
       }
-      if (paint.source || extent > GlyphCache::kMaxCachedSize ||
-          std::fabs(to_device.e) > 1e8f || std::fabs(to_device.f) > 1e8f) {
+      if (paint.source || extent > GlyphCache::kMaxCachedSize || std::fabs(to_device.e) > 1e8f ||
+          std::fabs(to_device.f) > 1e8f) {
         const geom::Path* outline = font->GlyphOutline(code);
         if (outline && large.AddFill(*outline, to_device)) have_large = true;
         continue;
       }
       const int origin_x = static_cast<int>(std::floor(to_device.e));
       const int origin_y = static_cast<int>(std::floor(to_device.f + 0.5f));
-      const int subpixel = std::min(
-          GlyphCache::kSubpixels - 1,
-          static_cast<int>((to_device.e - origin_x) * GlyphCache::kSubpixels));
-      const GlyphMask* mask =
-          cache.Get(font, code, to_device, subpixel, options_.text_antialias);
+      const int subpixel =
+          std::min(GlyphCache::kSubpixels - 1,
+                   static_cast<int>((to_device.e - origin_x) * GlyphCache::kSubpixels));
+      const GlyphMask* mask = cache.Get(font, code, to_device, subpixel, options_.text_antialias);
       if (!mask) continue;
       for (int row = 0; row < mask->height; ++row) {
         painter.Span(origin_y + mask->top + row, origin_x + mask->left, mask->width,
@@ -230,8 +229,8 @@ void PageRenderer::DrawText(const page::TextObject& text, const ClipRegion& clip
     }
     if (have_large) painter.Fill(large);
   }
-  if (stroke && MakePaint(state.stroke, state.stroke_alpha, state.blend, clip.box(), &paint,
-                          &source)) {
+  if (stroke &&
+      MakePaint(state.stroke, state.stroke_alpha, state.blend, clip.box(), &paint, &source)) {
     Rasterizer rasterizer(clip.box(), options_.text_antialias);
     bool any = false;
     for (size_t i = 0; i < text.chars.size(); ++i) {

@@ -58,8 +58,7 @@ class PageRenderer {
   // The paint of a fill or stroke colour with its alpha; false when it paints nothing.
   // `source` receives the paint source of a pattern colour.
   bool MakePaint(const color::Color& color, float alpha, page::BlendMode blend,
-                 const geom::IntRect& area, Paint* paint,
-                 std::unique_ptr<PaintSource>* source);
+                 const geom::IntRect& area, Paint* paint, std::unique_ptr<PaintSource>* source);
 
   doc::Document& document_;
   page::Page* page_;

@@ -210,8 +210,7 @@ bool Rasterizer::AddStroke(const geom::Path& path, const geom::Matrix& to_device
     const double scale = uniform ? max_scale : std::sqrt(std::fabs(to_device.Determinant()));
     PathSource source(path, m, kDeviceLimit);
     agg::conv_curve<PathSource> curves(source);
-    const std::vector<double> dashes =
-        UsableDashes(line, scale, PolygonLength(path, m));
+    const std::vector<double> dashes = UsableDashes(line, scale, PolygonLength(path, m));
     AddStrokeOf(ras_, curves, line, std::max(1.0, width * scale), 1.0, dashes, phase * scale,
                 nullptr);
     return true;

@@ -12,14 +12,12 @@
 namespace engine::render {
 namespace {
 
-int ClampToInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
+int ClampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 }  // namespace
 
-void RenderPage(page::Page& page, Bitmap& bitmap, int start_x, int start_y, int size_x,
-                int size_y, int rotate, int flags) {
+void RenderPage(page::Page& page, Bitmap& bitmap, int start_x, int start_y, int size_x, int size_y,
+                int rotate, int flags) {
   const RenderOptions options = RenderOptions::FromFlags(flags);
   const int64_t x0 = start_x, y0 = start_y;
   const int64_t x1 = x0 + size_x, y1 = y0 + size_y;

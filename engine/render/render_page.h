@@ -11,8 +11,8 @@ namespace engine::render {
 // Draws the content of `page` (and with flag 0x01 its non-widget annotations) into the
 // device rectangle (start, size) of `bitmap`, turned by `rotate`. Only pixels inside both
 // the rectangle and the bitmap change; nothing is painted where the page paints nothing.
-void RenderPage(page::Page& page, Bitmap& bitmap, int start_x, int start_y, int size_x,
-                int size_y, int rotate, int flags);
+void RenderPage(page::Page& page, Bitmap& bitmap, int start_x, int start_y, int size_x, int size_y,
+                int rotate, int flags);
 
 }  // namespace engine::render
 

@@ -35,7 +35,8 @@ void SpanPainter::Span(int y, int x, int len, const uint8_t* covers) {
   pixels_.resize(static_cast<size_t>(count) * 4);
   paint_.source->Generate(from, y, count, pixels_.data());
   if (paint_.color.a != 255) {
-    for (int i = 0; i < count; ++i) pixels_[4 * i + 3] = Div255(pixels_[4 * i + 3] * paint_.color.a);
+    for (int i = 0; i < count; ++i)
+      pixels_[4 * i + 3] = Div255(pixels_[4 * i + 3] * paint_.color.a);
   }
   canvas_.PaintPixels(from, y, count, covers, pixels_.data(), paint_.blend);
 }

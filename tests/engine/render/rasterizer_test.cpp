@@ -28,14 +28,10 @@ Path Rect(float x, float y, float w, float h) {
 }
 
 struct Target {
-  explicit Target(int format, int width = 20, int height = 20, bool rgb = false,
-                  bool gray = false)
-      : bitmap(Bitmap::Create(width, height, format, nullptr, 0)),
-        canvas(*bitmap, rgb, gray) {}
+  explicit Target(int format, int width = 20, int height = 20, bool rgb = false, bool gray = false)
+      : bitmap(Bitmap::Create(width, height, format, nullptr, 0)), canvas(*bitmap, rgb, gray) {}
   IntRect all() const { return {0, 0, bitmap->width(), bitmap->height()}; }
-  const uint8_t* at(int x, int y) const {
-    return bitmap->row(y) + x * bitmap->bytes_per_pixel();
-  }
+  const uint8_t* at(int x, int y) const { return bitmap->row(y) + x * bitmap->bytes_per_pixel(); }
   void Fill(const Path& path, Rgba color, FillRule rule = FillRule::kNonZero,
             const ClipRegion* clip = nullptr, bool aa = true) {
     ClipRegion whole(all());
@@ -70,9 +66,12 @@ TEST(RasterizerTest, OpaqueFillInEveryFormatAndOrder) {
     std::vector<uint8_t> pixel;
   };
   const Case cases[] = {
-      {1, false, false, {76}},          {2, false, false, {0, 0, 255}},
-      {2, true, false, {255, 0, 0}},    {3, false, false, {0, 0, 255, 255}},
-      {4, false, false, {0, 0, 255, 255}}, {4, true, false, {255, 0, 0, 255}},
+      {1, false, false, {76}},
+      {2, false, false, {0, 0, 255}},
+      {2, true, false, {255, 0, 0}},
+      {3, false, false, {0, 0, 255, 255}},
+      {4, false, false, {0, 0, 255, 255}},
+      {4, true, false, {255, 0, 0, 255}},
       {4, false, true, {76, 76, 76, 255}},
   };
   for (const Case& c : cases) {
@@ -151,9 +150,9 @@ TEST(RasterizerTest, ClipRectangleAndPath) {
   EXPECT_TRUE(both.has_mask());
   Target t(1);
   t.Fill(Rect(0, 0, 20, 20), Rgba{255, 255, 255, 255}, FillRule::kNonZero, &both);
-  EXPECT_EQ(t.at(2, 2)[0], 255);    // inside both
-  EXPECT_EQ(t.at(15, 2)[0], 0);     // outside the rectangle
-  EXPECT_EQ(t.at(8, 18)[0], 0);     // outside the triangle
+  EXPECT_EQ(t.at(2, 2)[0], 255);  // inside both
+  EXPECT_EQ(t.at(15, 2)[0], 0);   // outside the rectangle
+  EXPECT_EQ(t.at(8, 18)[0], 0);   // outside the triangle
   // An empty intersection paints nothing.
   const ClipRegion none = rect.IntersectPath(Rect(15, 0, 5, 5), Matrix(), FillRule::kNonZero, true);
   EXPECT_TRUE(none.IsEmpty());
