@@ -34,6 +34,8 @@ constexpr size_t kMaxPathPoints = 1 << 20;
 constexpr size_t kMaxObjects = 1 << 20;
 // Content bytes one parse may interpret, every use of every form included.
 constexpr size_t kMaxContentBytes = size_t{1} << 28;
+// Form XObjects one parse may draw (each use counts); bounds fan-out of nested forms.
+constexpr int kMaxFormDraws = 1 << 16;
 // Streams of a page's Contents array that are read.
 constexpr int kMaxContentStreams = 1 << 14;
 
@@ -49,6 +51,7 @@ struct ParseSession {
   doc::Document& document;
   size_t objects_left = kMaxObjects;
   size_t bytes_left = kMaxContentBytes;
+  int form_draws_left = kMaxFormDraws;
   // Forms being parsed right now, for cycle detection.
   std::set<QPDFObjGen> active_forms;
   // Decoded form streams, each decoded once per parse.
@@ -764,9 +767,10 @@ void Interpreter::InlineImage(ContentLexer& lexer) {
 }
 
 void Interpreter::DrawForm(QPDFObjectHandle form) {
-  if (nesting_ + 1 > kMaxContentNesting) return;
+  if (nesting_ + 1 > kMaxContentNesting || session_.form_draws_left == 0) return;
   const QPDFObjGen id = form.getObjGen();
   if (session_.active_forms.count(id)) return;
+  --session_.form_draws_left;
   QPDFObjectHandle dict = form.getDict();
 
   auto object = std::make_unique<FormObject>();
