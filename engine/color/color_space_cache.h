@@ -1,0 +1,66 @@
+// The per-document colour space cache: turns colour space objects into ColorSpace
+// instances, remembering them by object so a space is parsed once per document.
+#ifndef ENGINE_COLOR_COLOR_SPACE_CACHE_H_
+#define ENGINE_COLOR_COLOR_SPACE_CACHE_H_
+
+#include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/color/color_space.h"
+#include "engine/color/icc_profile.h"
+#include "engine/doc/document.h"
+
+namespace engine::color {
+
+// How deeply colour space definitions may nest (an Indexed over a Separation over an
+// ICCBased, named resources naming each other, ...).
+constexpr int kMaxColorSpaceDepth = 8;
+
+class ColorSpaceCache : public doc::DocumentCache {
+ public:
+  // Resolves a colour space object (a name or an array, possibly indirect) against a
+  // resource dictionary's ColorSpace entries; null when it is not a usable colour space.
+  std::shared_ptr<const ColorSpace> Resolve(const QPDFObjectHandle& object,
+                                            const QPDFObjectHandle& resources);
+
+  // Resolves a space nested `depth` levels inside another definition (a base or alternate
+  // space). Clears `*cacheable` when the result depends on more than the object itself (a
+  // resource name, the depth limit), so that enclosing definitions are not cached either.
+  std::shared_ptr<const ColorSpace> Resolve(const QPDFObjectHandle& object,
+                                            const QPDFObjectHandle& resources, int depth,
+                                            bool* cacheable);
+
+ private:
+  // Parses a direct name or array.
+  std::shared_ptr<const ColorSpace> Parse(QPDFObjectHandle object, QPDFObjectHandle resources,
+                                          int depth, bool* cacheable);
+  std::shared_ptr<const ColorSpace> ParseArray(QPDFObjectHandle array,
+                                               const QPDFObjectHandle& resources, int depth,
+                                               bool* cacheable);
+  std::shared_ptr<const ColorSpace> ParseIccBased(QPDFObjectHandle stream,
+                                                  const QPDFObjectHandle& resources, int depth,
+                                                  bool* cacheable);
+  std::shared_ptr<const ColorSpace> ParseIndexed(QPDFObjectHandle array,
+                                                 const QPDFObjectHandle& resources, int depth,
+                                                 bool* cacheable);
+  std::shared_ptr<const ColorSpace> ParseSeparation(QPDFObjectHandle array, bool device_n,
+                                                    const QPDFObjectHandle& resources, int depth,
+                                                    bool* cacheable);
+  // The profile in an ICC stream, loaded once per stream; null when it cannot be used.
+  std::shared_ptr<const IccProfile> Profile(QPDFObjectHandle stream);
+
+  std::map<QPDFObjGen, std::shared_ptr<const ColorSpace>> spaces_;
+  // Names looked up at the top level, by the ColorSpace dictionary (or the resource
+  // dictionary holding it directly) that they were found in.
+  std::map<std::pair<QPDFObjGen, std::string>, std::shared_ptr<const ColorSpace>> named_spaces_;
+  std::map<QPDFObjGen, std::shared_ptr<const IccProfile>> profiles_;
+};
+
+}  // namespace engine::color
+
+#endif  // ENGINE_COLOR_COLOR_SPACE_CACHE_H_
