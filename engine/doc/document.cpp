@@ -8,8 +8,8 @@
 
 namespace engine::doc {
 
-Document::Document(std::unique_ptr<QPDF> qpdf, std::vector<QPDFObjectHandle> pages,
-                   bool owner_open, int page_count)
+Document::Document(std::unique_ptr<QPDF> qpdf, std::vector<QPDFObjectHandle> pages, bool owner_open,
+                   int page_count)
     : qpdf_(std::move(qpdf)),
       pages_(std::move(pages)),
       page_count_(page_count < 0 ? static_cast<int>(pages_.size()) : page_count),

@@ -57,8 +57,7 @@ struct Opened {
 // password, then as user password; an empty one as user password only. Each try uses the
 // bytes as given and, when they hold a byte of 0x80 or above, their other common spelling.
 std::optional<Opened> OpenWithPassword(const std::shared_ptr<Source>& source,
-                                       const std::string& password, int revision,
-                                       Attempt first) {
+                                       const std::string& password, int revision, Attempt first) {
   if (password.empty()) {
     if (first.opened && first.user) return Opened{std::move(first.qpdf), false};
     return std::nullopt;

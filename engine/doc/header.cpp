@@ -21,8 +21,8 @@ int64_t FindHeader(Source& source) {
   if (!source.ReadBlock(0, start, kHeaderSize)) return -1;
   if (memcmp(start, kHeader, kHeaderSize) == 0) return 0;
 
-  const size_t window = static_cast<size_t>(
-      std::min<int64_t>(source.length(), kMaxHeaderOffset + kHeaderSize - 1));
+  const size_t window =
+      static_cast<size_t>(std::min<int64_t>(source.length(), kMaxHeaderOffset + kHeaderSize - 1));
   std::vector<char> bytes(window);
   if (!source.ReadBlock(0, bytes.data(), window)) return -1;
   const auto found = std::search(bytes.begin(), bytes.end(), kHeader, kHeader + kHeaderSize);

@@ -5,7 +5,7 @@
 
 namespace engine::doc {
 
-std::vector<QPDFObjectHandle> CollectPages(const QPDFObjectHandle& pages) {
+std::vector<QPDFObjectHandle> CollectPages(QPDFObjectHandle pages) {
   std::vector<QPDFObjectHandle> found;
   struct Frame {
     QPDFObjectHandle kids;
@@ -39,7 +39,7 @@ std::vector<QPDFObjectHandle> CollectPages(const QPDFObjectHandle& pages) {
   return found;
 }
 
-int DeclaredPageCount(const QPDFObjectHandle& pages, size_t found) {
+int DeclaredPageCount(QPDFObjectHandle pages, size_t found) {
   if (pages.isDictionary()) {
     QPDFObjectHandle count = pages.getKey("/Count");
     if (count.isInteger() && count.getIntValue() >= 1 && count.getIntValue() < kMaxPageCount) {

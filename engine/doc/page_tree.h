@@ -17,11 +17,11 @@ constexpr long long kMaxPageCount = 1 << 20;
 // order. A node with a "Kids" entry is an intermediate node, any other dictionary a page. Kids
 // that are not dictionaries are skipped, and an intermediate node reached a second time (a
 // cycle, or a subtree shared by two parents) is not entered again.
-std::vector<QPDFObjectHandle> CollectPages(const QPDFObjectHandle& pages);
+std::vector<QPDFObjectHandle> CollectPages(QPDFObjectHandle pages);
 
 // The number of pages the document reports: the root's "Count" when it is an integer from 1
 // to below kMaxPageCount, otherwise the number of pages found by the walk.
-int DeclaredPageCount(const QPDFObjectHandle& pages, size_t found);
+int DeclaredPageCount(QPDFObjectHandle pages, size_t found);
 
 }  // namespace engine::doc
 

@@ -25,8 +25,7 @@ class ReaderSource : public Source {
 
  private:
   uint64_t file_length_;
-  int (*get_block_)(void* param, unsigned long position, unsigned char* buffer,
-                    unsigned long size);
+  int (*get_block_)(void* param, unsigned long position, unsigned char* buffer, unsigned long size);
   void* param_;
 };
 

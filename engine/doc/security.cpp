@@ -8,7 +8,7 @@ namespace engine::doc {
 namespace {
 
 // An integer entry, or `fallback` when it is missing or not an integer.
-long long IntegerOr(const QPDFObjectHandle& dict, const char* key, long long fallback) {
+long long IntegerOr(QPDFObjectHandle dict, const char* key, long long fallback) {
   QPDFObjectHandle value = dict.getKey(key);
   return value.isInteger() ? value.getIntValue() : fallback;
 }
@@ -17,7 +17,7 @@ long long IntegerOr(const QPDFObjectHandle& dict, const char* key, long long fal
 long long KeyBits(long long length) { return length < 40 ? length * 8 : length; }
 
 // Whether the crypt filter named `name` (for strings or streams) is one the engine can run.
-bool CryptFilterUsable(const QPDFObjectHandle& encrypt, const std::string& name, int version) {
+bool CryptFilterUsable(QPDFObjectHandle encrypt, const std::string& name, int version) {
   if (name == "/Identity") return true;
   QPDFObjectHandle filters = encrypt.getKey("/CF");
   if (!filters.isDictionary()) return false;
@@ -36,7 +36,7 @@ bool CryptFilterUsable(const QPDFObjectHandle& encrypt, const std::string& name,
   return !length.isInteger() || KeyBits(length.getIntValue()) == 256;
 }
 
-bool SettingsUsable(const QPDFObjectHandle& encrypt, int version, int revision) {
+bool SettingsUsable(QPDFObjectHandle encrypt, int version, int revision) {
   if (revision < 2 || revision > 6) return false;
   if (version != 1 && version != 2 && version != 4 && version != 5) return false;
   if ((version == 5) != (revision >= 5)) return false;
@@ -44,8 +44,7 @@ bool SettingsUsable(const QPDFObjectHandle& encrypt, int version, int revision) 
       !encrypt.getKey("/P").isInteger()) {
     return false;
   }
-  if (revision >= 5 &&
-      (!encrypt.getKey("/OE").isString() || !encrypt.getKey("/UE").isString())) {
+  if (revision >= 5 && (!encrypt.getKey("/OE").isString() || !encrypt.getKey("/UE").isString())) {
     return false;
   }
   if (version == 2) {
@@ -72,7 +71,7 @@ bool SettingsUsable(const QPDFObjectHandle& encrypt, int version, int revision) 
 
 }  // namespace
 
-SecuritySettings ReadSecuritySettings(const QPDFObjectHandle& encrypt) {
+SecuritySettings ReadSecuritySettings(QPDFObjectHandle encrypt) {
   SecuritySettings settings;
   if (encrypt.isNull()) return settings;
   if (!encrypt.isDictionary()) {

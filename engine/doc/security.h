@@ -29,7 +29,7 @@ struct SecuritySettings {
 // cannot use: an unknown V or R, missing O, U or P, a key length the algorithm does not allow,
 // crypt filters for strings and streams that differ, a crypt filter the CF dictionary lacks,
 // or a crypt filter method other than V2, AESV2, AESV3 and None.
-SecuritySettings ReadSecuritySettings(const QPDFObjectHandle& encrypt);
+SecuritySettings ReadSecuritySettings(QPDFObjectHandle encrypt);
 
 }  // namespace engine::doc
 
