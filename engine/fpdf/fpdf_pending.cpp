@@ -18,8 +18,5 @@ int FPDF_DeviceToPage(FPDF_PAGE, int, int, int, int, int, int, int, double*, dou
 
 
 
-// --- rendering ---
-void FPDF_RenderPageBitmap(FPDF_BITMAP, FPDF_PAGE, int, int, int, int, int, int) {}
-void FPDF_FFLDraw(FPDF_FORMHANDLE, FPDF_BITMAP, FPDF_PAGE, int, int, int, int, int, int) {}
 
 }  // extern "C"
