@@ -214,14 +214,13 @@ bool PlaneDecoder::DecodeDct(int factor_x, int factor_y) {
   int reduction = std::min(factor_x, factor_y);
   if (!decoder.Start(data, transform, reduction)) return false;
   const SampleFormat& format = decoder.format();
-  int actual = std::max(1, width_ / std::max(format.width, 1));
   std::shared_ptr<const color::ColorSpace> space = space_;
   if (kind_ == PlaneKind::kColor && (!space || space->components() != format.components)) {
     space = DeviceSpaceFor(format.components);
     if (!space) return false;
   }
   if (kind_ != PlaneKind::kColor && format.components != 1) return false;
-  Prepare(format, actual, factor_x, factor_y, space, true);
+  Prepare(format, decoder.reduction(), factor_x, factor_y, space, true);
   return decoder.ReadRows(converter_.get());
 }
 
