@@ -4,7 +4,9 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace engine::doc {
 class Document;
@@ -49,6 +51,19 @@ class ColorSpace {
   virtual bool PaintsNothing() const { return false; }
   // The underlying space of a Pattern space (uncoloured tiling patterns), or null.
   virtual std::shared_ptr<const ColorSpace> PatternBase() const { return nullptr; }
+
+  // Converts a row of `count` pixels of `components()` values each (already decoded, as
+  // ToRGB takes them) into `count` 8-bit RGB triples.
+  virtual void ToRGBRow(const float* in, int count, uint8_t* rgb_out) const;
+  // Converts a row of `count` pixels of `components()` 8-bit samples each, every sample
+  // decoded by the default Decode range for 8 bits (DefaultDecode(i, 8)), into `count`
+  // 8-bit RGB triples. One-component spaces convert through a 256-entry table.
+  virtual void ToRGBRow8(const uint8_t* in, int count, uint8_t* rgb_out) const;
+
+ private:
+  // The 8-bit table of one-component spaces, made on first use.
+  mutable std::once_flag table8_once_;
+  mutable std::unique_ptr<uint8_t[]> table8_;
 };
 
 // DeviceGray, DeviceRGB and DeviceCMYK, shared by everyone.
@@ -58,7 +73,7 @@ std::shared_ptr<const ColorSpace> DeviceCMYK();
 
 // Resolves a colour space object (a name or an array, possibly indirect) against a resource
 // dictionary's ColorSpace entries. Results are cached per document by object. Returns null
-// for anything that is not a usable colour space. `depth` bounds nested definitions.
+// for anything that is not a usable colour space. Nested definitions are bounded in depth.
 std::shared_ptr<const ColorSpace> ResolveColorSpace(doc::Document& document,
                                                     const QPDFObjectHandle& object,
                                                     const QPDFObjectHandle& resources);

@@ -21,6 +21,11 @@ class Function {
 // Parses a function object; null when it is malformed. Nesting is bounded.
 std::unique_ptr<Function> ParseFunction(const QPDFObjectHandle& object);
 
+// Parses what shadings and tint transforms accept as their Function entry: one function of
+// `inputs` inputs, or an array of one-output functions of `inputs` inputs each, evaluated
+// together as one function whose outputs are theirs in order. Null when malformed.
+std::unique_ptr<Function> ParseFunctions(const QPDFObjectHandle& object, int inputs);
+
 }  // namespace engine::color
 
 #endif  // ENGINE_COLOR_FUNCTION_H_

@@ -29,12 +29,6 @@ int FPDF_DeviceToPage(FPDF_PAGE, int, int, int, int, int, int, int, double*, dou
 }
 
 
-// --- bitmaps ---
-FPDF_BITMAP FPDFBitmap_CreateEx(int, int, int, void*, int) { return nullptr; }
-int FPDFBitmap_GetStride(FPDF_BITMAP) { return 0; }
-void* FPDFBitmap_GetBuffer(FPDF_BITMAP) { return nullptr; }
-void FPDFBitmap_FillRect(FPDF_BITMAP, int, int, int, int, unsigned long) {}
-void FPDFBitmap_Destroy(FPDF_BITMAP) {}
 
 
 // --- rendering ---

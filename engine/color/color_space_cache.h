@@ -1,0 +1,48 @@
+// The per-document colour space cache: turns colour space objects into ColorSpace
+// instances, remembering them by object so a space is parsed once per document.
+#ifndef ENGINE_COLOR_COLOR_SPACE_CACHE_H_
+#define ENGINE_COLOR_COLOR_SPACE_CACHE_H_
+
+#include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <map>
+#include <memory>
+
+#include "engine/color/color_space.h"
+#include "engine/doc/document.h"
+
+namespace engine::color {
+
+// How deeply colour space definitions may nest (an Indexed over a Separation over an
+// ICCBased, named resources naming each other, ...).
+constexpr int kMaxColorSpaceDepth = 8;
+
+class ColorSpaceCache : public doc::DocumentCache {
+ public:
+  // Resolves a colour space object (a name or an array, possibly indirect) against a
+  // resource dictionary's ColorSpace entries; null when it is not a usable colour space.
+  std::shared_ptr<const ColorSpace> Resolve(const QPDFObjectHandle& object,
+                                            const QPDFObjectHandle& resources);
+
+  // Resolves a space nested `depth` levels inside another definition (a base or alternate
+  // space). Clears `*cacheable` when the result depends on more than the object itself (a
+  // resource name, the depth limit), so that enclosing definitions are not cached either.
+  std::shared_ptr<const ColorSpace> Resolve(const QPDFObjectHandle& object,
+                                            const QPDFObjectHandle& resources, int depth,
+                                            bool* cacheable);
+
+ private:
+  // Parses a direct name or array.
+  std::shared_ptr<const ColorSpace> Parse(QPDFObjectHandle object, QPDFObjectHandle resources,
+                                          int depth, bool* cacheable);
+  std::shared_ptr<const ColorSpace> ParseArray(QPDFObjectHandle array,
+                                               const QPDFObjectHandle& resources, int depth,
+                                               bool* cacheable);
+
+  std::map<QPDFObjGen, std::shared_ptr<const ColorSpace>> spaces_;
+};
+
+}  // namespace engine::color
+
+#endif  // ENGINE_COLOR_COLOR_SPACE_CACHE_H_
