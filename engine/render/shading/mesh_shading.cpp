@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/render/shading/capped_stream_data.h"
+#include "engine/color/stream_bytes.h"
 #include "engine/render/shading/mesh_decoder.h"
 #include "engine/render/shading/mesh_tile.h"
 #include "engine/render/shading/shading_setup.h"
@@ -36,8 +36,7 @@ std::unique_ptr<PaintSource> MakeMeshShading(ShadingSetup setup, int type) {
   MeshDecoder decoder;
   if (!decoder.Parse(setup.dict, type, setup.color)) return nullptr;
   // Data that fails to decode part-way still paints the part that decoded.
-  std::string data;
-  ReadCappedStreamData(setup.stream, kMaxMeshData, &data);
+  const std::string data = color::ReadStreamBytes(setup.stream, kMaxMeshData);
   std::unique_ptr<ColorRamp> ramp;
   if (setup.color.has_function()) {
     ramp = std::make_unique<ColorRamp>(setup.color, decoder.t0(), decoder.t1());
