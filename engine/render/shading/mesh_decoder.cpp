@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/render/shading/tensor_patch.h"
-
 namespace engine::render {
 namespace {
 
@@ -24,7 +22,7 @@ bool ReadBits(QPDFObjectHandle dict, const char* key, int low, int high, int* bi
   return true;
 }
 
-double Decode(uint32_t raw, int bits, double low, double high) {
+double DecodeValue(uint32_t raw, int bits, double low, double high) {
   const double max = bits == 32 ? 4294967295.0 : static_cast<double>((uint64_t{1} << bits) - 1);
   return low + raw * (high - low) / max;
 }
@@ -62,8 +60,8 @@ bool MeshDecoder::ReadPoint(BitReader& reader, double* x, double* y) const {
   if (!reader.Read(bits_per_coordinate_, &rx) || !reader.Read(bits_per_coordinate_, &ry)) {
     return false;
   }
-  to_device_.Apply(Decode(rx, bits_per_coordinate_, decode_[0], decode_[1]),
-                   Decode(ry, bits_per_coordinate_, decode_[2], decode_[3]), x, y);
+  to_device_.Apply(DecodeValue(rx, bits_per_coordinate_, decode_[0], decode_[1]),
+                   DecodeValue(ry, bits_per_coordinate_, decode_[2], decode_[3]), x, y);
   return true;
 }
 
@@ -73,7 +71,7 @@ bool MeshDecoder::ReadColor(BitReader& reader, float* c) const {
     uint32_t raw;
     if (!reader.Read(bits_per_component_, &raw)) return false;
     values[i] = static_cast<float>(
-        Decode(raw, bits_per_component_, decode_[4 + 2 * i], decode_[5 + 2 * i]));
+        DecodeValue(raw, bits_per_component_, decode_[4 + 2 * i], decode_[5 + 2 * i]));
   }
   if (color_->has_function()) {
     c[0] = values[0];
@@ -91,12 +89,12 @@ bool MeshDecoder::ReadVertex(BitReader& reader, MeshVertex* vertex) const {
 
 void MeshDecoder::Triangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
   ++triangles_;
-  tile_->FillTriangle(a, b, c);
+  sink_->Triangle(a, b, c);
 }
 
-void MeshDecoder::Paint(const std::string& data, const Affine& to_device, MeshTile* tile) {
+void MeshDecoder::Decode(const std::string& data, const Affine& to_device, MeshSink* sink) {
   to_device_ = to_device;
-  tile_ = tile;
+  sink_ = sink;
   triangles_ = 0;
   BitReader reader(reinterpret_cast<const uint8_t*>(data.data()), data.size());
   if (type_ == 4) {
@@ -113,7 +111,7 @@ void MeshDecoder::Paint(const std::string& data, const Affine& to_device, MeshTi
 void MeshDecoder::PaintFreeForm(BitReader& reader) {
   MeshVertex a, b, c;
   bool have_previous = false;
-  while (!reader.AtEnd() && triangles_ < kMaxTriangles && !tile_->exhausted()) {
+  while (!reader.AtEnd() && triangles_ < kMaxTriangles && !sink_->Full()) {
     uint32_t flag;
     MeshVertex d;
     if (!reader.Read(bits_per_flag_, &flag) || !ReadVertex(reader, &d)) return;
@@ -154,7 +152,7 @@ void MeshDecoder::PaintFreeForm(BitReader& reader) {
 // quadrilaterals, each split into two triangles.
 void MeshDecoder::PaintLattice(BitReader& reader) {
   std::vector<MeshVertex> previous, current;
-  while (triangles_ < kMaxTriangles && !tile_->exhausted()) {
+  while (triangles_ < kMaxTriangles && !sink_->Full()) {
     current.clear();
     for (int i = 0; i < vertices_per_row_; ++i) {
       MeshVertex v;
@@ -176,7 +174,7 @@ void MeshDecoder::PaintLattice(BitReader& reader) {
 void MeshDecoder::PaintPatches(BitReader& reader) {
   TensorPatch patch, previous;
   bool have_previous = false;
-  while (!reader.AtEnd() && triangles_ < kMaxTriangles && !tile_->exhausted()) {
+  while (!reader.AtEnd() && triangles_ < kMaxTriangles && !sink_->Full()) {
     uint32_t flag;
     if (!reader.Read(bits_per_flag_, &flag)) return;
     flag &= 3;
@@ -214,7 +212,7 @@ void MeshDecoder::PaintPatches(BitReader& reader) {
     const int64_t room = kMaxTriangles - triangles_;
     const int divisions = static_cast<int>(
         std::min<int64_t>(kMaxPatchDivisions, std::max<int64_t>(1, std::sqrt(room / 2.0))));
-    triangles_ += FillPatch(patch, divisions, tile_);
+    triangles_ += sink_->Patch(patch, divisions);
     previous = patch;
     have_previous = true;
   }

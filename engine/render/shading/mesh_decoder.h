@@ -12,8 +12,21 @@
 #include "engine/render/shading/mesh_tile.h"
 #include "engine/render/shading/shading_color.h"
 #include "engine/render/shading/shading_frame.h"
+#include "engine/render/shading/tensor_patch.h"
 
 namespace engine::render {
+
+// Receives the decoded pieces of a mesh in device space, in painting order.
+class MeshSink {
+ public:
+  virtual ~MeshSink() = default;
+  virtual void Triangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) = 0;
+  // Takes a patch, to be cut into at most `max_divisions` steps along each side; returns
+  // the number of triangles it made.
+  virtual int Patch(const TensorPatch& patch, int max_divisions) = 0;
+  // True when the sink takes nothing more.
+  virtual bool Full() const = 0;
+};
 
 class MeshDecoder {
  public:
@@ -29,9 +42,9 @@ class MeshDecoder {
   double t0() const { return decode_[4]; }
   double t1() const { return decode_[5]; }
 
-  // Paints the vertex data onto `tile`, mapping shading space by `to_device`. Data that
-  // ends early ends the mesh; what was complete is painted.
-  void Paint(const std::string& data, const Affine& to_device, MeshTile* tile);
+  // Decodes the vertex data into `sink`, mapping shading space by `to_device`. Data that
+  // ends early ends the mesh; what was complete is delivered.
+  void Decode(const std::string& data, const Affine& to_device, MeshSink* sink);
 
  private:
   bool ReadPoint(BitReader& reader, double* x, double* y) const;
@@ -51,7 +64,7 @@ class MeshDecoder {
   // xmin xmax ymin ymax, then a min and max per colour value.
   double decode_[4 + 2 * color::kMaxComponents] = {};
   Affine to_device_;
-  MeshTile* tile_ = nullptr;
+  MeshSink* sink_ = nullptr;
   int64_t triangles_ = 0;
 };
 

@@ -12,11 +12,13 @@ Affine Affine::Then(const Affine& n) const {
 
 bool Affine::Invert(Affine* inverse) const {
   const double det = a * d - b * c;
-  if (!std::isfinite(det) || std::fabs(det) < 1e-12 || !std::isfinite(e) || !std::isfinite(f)) {
-    return false;
-  }
+  if (det == 0 || !std::isfinite(det)) return false;
   const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
-  *inverse = {ia, ib, ic, id, -(e * ia + f * ic), -(e * ib + f * id)};
+  const Affine result = {ia, ib, ic, id, -(e * ia + f * ic), -(e * ib + f * id)};
+  for (double v : {result.a, result.b, result.c, result.d, result.e, result.f}) {
+    if (!std::isfinite(v)) return false;
+  }
+  *inverse = result;
   return true;
 }
 

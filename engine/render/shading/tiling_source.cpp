@@ -105,12 +105,12 @@ class NothingSource : public PaintSource {
 
 // Works out which part of the cell [low, high] the device area needs, given the span
 // [need_low, need_high] of the device area in pattern units along this axis: all of it
-// when several cells are visible, else the visible part of the one cell. False when no
-// cell is visible.
+// when several cells reach into the span, else the part of the one cell that does. False
+// when no cell does.
 bool NeededRegion(double low, double high, double step, double need_low, double need_high,
                   double* region_low, double* region_high) {
-  const double first = std::ceil((need_low - high) / step);
-  const double last = std::floor((need_high - low) / step);
+  const double first = std::floor((need_low - high) / step) + 1;
+  const double last = std::ceil((need_high - low) / step) - 1;
   if (!(first <= last)) return false;
   *region_low = low;
   *region_high = high;
