@@ -148,8 +148,8 @@ void MeshDecoder::PaintFreeForm(BitReader& reader) {
   }
 }
 
-// Rows of VerticesPerRow vertices; each pair of neighbouring rows forms a strip of
-// quadrilaterals, each split into two triangles.
+// Rows of VerticesPerRow vertices, each starting on a byte boundary; each pair of neighbouring rows
+// forms a strip of quadrilaterals, each split into two triangles.
 void MeshDecoder::PaintLattice(BitReader& reader) {
   std::vector<MeshVertex> previous, current;
   while (triangles_ < kMaxTriangles && !sink_->Full()) {
@@ -157,6 +157,7 @@ void MeshDecoder::PaintLattice(BitReader& reader) {
     for (int i = 0; i < vertices_per_row_; ++i) {
       MeshVertex v;
       if (!ReadVertex(reader, &v)) return;
+      reader.Align();
       current.push_back(v);
     }
     if (!previous.empty()) {
@@ -170,7 +171,8 @@ void MeshDecoder::PaintLattice(BitReader& reader) {
 }
 
 // A flag of 0 starts a patch from all its points and colours; 1 to 3 take one edge (four
-// points, two colours) from the previous patch and read the rest.
+// points, two colours) from the previous patch and read the rest. Each patch starts on a
+// byte boundary.
 void MeshDecoder::PaintPatches(BitReader& reader) {
   TensorPatch patch, previous;
   bool have_previous = false;
@@ -206,6 +208,7 @@ void MeshDecoder::PaintPatches(BitReader& reader) {
     for (int k = first_color; k < 4; ++k) {
       if (!ReadColor(reader, patch.color[k])) return;
     }
+    reader.Align();
     // A continuation with nothing to continue from is skipped.
     if (flag != 0 && !have_previous) continue;
     if (type_ == 6) patch.CompleteCoons();

@@ -40,6 +40,27 @@ std::vector<int> SquareBoundary(int x0, int y0) {
   return points;
 }
 
+// Packs (value, bit count) fields big-endian, padding each group to a byte boundary.
+std::vector<int> PackAligned(const std::vector<std::vector<std::pair<int, int>>>& groups) {
+  std::vector<int> bytes;
+  for (const auto& group : groups) {
+    uint64_t bits = 0;
+    int count = 0;
+    for (const auto& [value, width] : group) {
+      for (int i = width - 1; i >= 0; --i) {
+        bits = (bits << 1) | ((value >> i) & 1);
+        if (++count == 8) {
+          bytes.push_back(static_cast<int>(bits));
+          bits = 0;
+          count = 0;
+        }
+      }
+    }
+    if (count > 0) bytes.push_back(static_cast<int>(bits << (8 - count)));
+  }
+  return bytes;
+}
+
 std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -148,6 +169,41 @@ TEST_F(MeshShadingTest, PatchesAreColouredAlongUAndV) {
                          {10, 99, {1, 252, 0, 255}},
                          {99, 99, {0, 2, 249, 255}},
                          {99, 10, {3, 0, 0, 255}}});
+}
+
+// Each vertex (types 4 and 5) and each patch (types 6 and 7) starts on a byte boundary.
+TEST_F(MeshShadingTest, VerticesAndPatchesStartOnByteBoundaries) {
+  const std::string gray =
+      "/ColorSpace /DeviceGray /BitsPerCoordinate 8 /BitsPerComponent 4 /BitsPerFlag 2 ";
+  auto triangle = Make(4, gray + "/Decode [0 255 0 255 0 1]",
+                       PackAligned({{{0, 2}, {10, 8}, {10, 8}, {0, 4}},
+                                    {{0, 2}, {190, 8}, {10, 8}, {0, 4}},
+                                    {{0, 2}, {10, 8}, {190, 8}, {0, 4}}}));
+  ASSERT_NE(triangle, nullptr);
+  ExpectPixels(*triangle, {{30, 30, {0, 0, 0, 255}}, {150, 150, {0, 0, 0, 0}}});
+
+  auto lattice = Make(5,
+                      "/ColorSpace /DeviceGray /BitsPerCoordinate 8 /BitsPerComponent 4 "
+                      "/VerticesPerRow 2 /Decode [0 255 0 255 0 1]",
+                      PackAligned({{{10, 8}, {10, 8}, {15, 4}},
+                                   {{190, 8}, {10, 8}, {15, 4}},
+                                   {{10, 8}, {190, 8}, {15, 4}},
+                                   {{190, 8}, {190, 8}, {15, 4}}}));
+  ASSERT_NE(lattice, nullptr);
+  ExpectPixels(*lattice, {{100, 100, {255, 255, 255, 255}}, {195, 100, {0, 0, 0, 0}}});
+
+  std::vector<std::vector<std::pair<int, int>>> patches;
+  for (int origin : {10, 110}) {
+    std::vector<std::pair<int, int>> patch = {{0, 2}};
+    for (int v : SquareBoundary(origin, origin)) patch.push_back({v, 8});
+    for (int k = 0; k < 4; ++k) patch.push_back({15, 4});
+    patches.push_back(patch);
+  }
+  auto coons = Make(6, gray + "/Decode [0 255 0 255 0 1]", PackAligned(patches));
+  ASSERT_NE(coons, nullptr);
+  ExpectPixels(
+      *coons,
+      {{50, 50, {255, 255, 255, 255}}, {150, 150, {255, 255, 255, 255}}, {150, 50, {0, 0, 0, 0}}});
 }
 
 TEST_F(MeshShadingTest, TruncatedDataPaintsWhatIsComplete) {
