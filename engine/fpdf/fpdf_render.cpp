@@ -1,0 +1,28 @@
+// C interface of page rendering and form drawing.
+#include "engine/fpdf/handles.h"
+#include "engine/page/page.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/render_page.h"
+#include "fpdf_engine.h"
+
+using engine::fpdf::Barrier;
+using engine::fpdf::ToBitmap;
+using engine::fpdf::ToPage;
+
+extern "C" {
+
+void FPDF_RenderPageBitmap(FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y, int size_x,
+                           int size_y, int rotate, int flags) {
+  if (!bitmap || !page) return;
+  Barrier([&] {
+    engine::render::ScopedBitmapReference hold(ToBitmap(bitmap));
+    engine::render::RenderPage(*ToPage(page), *ToBitmap(bitmap), start_x, start_y, size_x, size_y,
+                               rotate, flags);
+  });
+}
+
+// Form environments do not exist yet: there are no form fields to draw.
+void FPDF_FFLDraw(FPDF_FORMHANDLE form, FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x,
+                  int start_y, int size_x, int size_y, int rotate, int flags) {}
+
+}  // extern "C"

@@ -1,0 +1,89 @@
+// Compositing of coverage spans into the four bitmap formats.
+#include "engine/render/bitmap_canvas.h"
+
+#include "engine/render/blend.h"
+
+namespace engine::render {
+
+BitmapCanvas::BitmapCanvas(Bitmap& bitmap, bool rgb_order, bool grayscale)
+    : bitmap_(bitmap), red_(rgb_order ? 0 : 2), blue_(rgb_order ? 2 : 0), grayscale_(grayscale) {}
+
+geom::IntRect BitmapCanvas::bounds() const { return {0, 0, bitmap_.width(), bitmap_.height()}; }
+
+// `source(i, px, &alpha)` writes pixel i's RGB into px and its opacity (before coverage)
+// into alpha.
+template <typename Source>
+void BitmapCanvas::Composite(int x, int y, int len, const uint8_t* covers, page::BlendMode blend,
+                             Source source) {
+  const Format format = bitmap_.format();
+  const int bpp = bitmap_.bytes_per_pixel();
+  uint8_t* dst = bitmap_.row(y) + static_cast<size_t>(x) * bpp;
+  const bool normal = blend == page::BlendMode::kNormal;
+  for (int i = 0; i < len; ++i, dst += bpp) {
+    uint8_t px[3];
+    int alpha;
+    source(i, px, &alpha);
+    if (covers) alpha = Div255(alpha * covers[i]);
+    if (alpha == 0) continue;
+    if (grayscale_ || format == Format::kGray) px[0] = px[1] = px[2] = GrayOf(px[0], px[1], px[2]);
+    if (format == Format::kGray) {
+      if (!normal) {
+        const uint8_t back[3] = {dst[0], dst[0], dst[0]};
+        BlendColor(blend, back, 255, px);
+        px[0] = GrayOf(px[0], px[1], px[2]);
+      }
+      dst[0] = static_cast<uint8_t>(Div255(dst[0] * (255 - alpha) + px[0] * alpha));
+      continue;
+    }
+    const int backdrop_alpha = format == Format::kBgra ? dst[3] : 255;
+    if (!normal) {
+      const uint8_t back[3] = {dst[red_], dst[1], dst[blue_]};
+      BlendColor(blend, back, backdrop_alpha, px);
+      if (grayscale_) px[0] = px[1] = px[2] = GrayOf(px[0], px[1], px[2]);
+    }
+    if (format == Format::kBgra) {
+      if (backdrop_alpha == 0 || alpha == 255) {
+        dst[red_] = px[0];
+        dst[1] = px[1];
+        dst[blue_] = px[2];
+        dst[3] = static_cast<uint8_t>(alpha);
+        continue;
+      }
+      const int out_alpha = alpha + backdrop_alpha - Div255(alpha * backdrop_alpha);
+      const int weight = alpha * 255 / out_alpha;
+      dst[red_] = static_cast<uint8_t>(Div255(px[0] * weight + dst[red_] * (255 - weight)));
+      dst[1] = static_cast<uint8_t>(Div255(px[1] * weight + dst[1] * (255 - weight)));
+      dst[blue_] = static_cast<uint8_t>(Div255(px[2] * weight + dst[blue_] * (255 - weight)));
+      dst[3] = static_cast<uint8_t>(out_alpha);
+      continue;
+    }
+    dst[red_] = static_cast<uint8_t>(Div255(dst[red_] * (255 - alpha) + px[0] * alpha));
+    dst[1] = static_cast<uint8_t>(Div255(dst[1] * (255 - alpha) + px[1] * alpha));
+    dst[blue_] = static_cast<uint8_t>(Div255(dst[blue_] * (255 - alpha) + px[2] * alpha));
+    if (format == Format::kBgrx) dst[3] = 255;
+  }
+}
+
+void BitmapCanvas::PaintColor(int x, int y, int len, const uint8_t* covers, Rgba color,
+                              page::BlendMode blend) {
+  if (color.a == 0) return;
+  Composite(x, y, len, covers, blend, [&color](int, uint8_t* px, int* alpha) {
+    px[0] = color.r;
+    px[1] = color.g;
+    px[2] = color.b;
+    *alpha = color.a;
+  });
+}
+
+void BitmapCanvas::PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,
+                               page::BlendMode blend) {
+  Composite(x, y, len, covers, blend, [rgba](int i, uint8_t* px, int* alpha) {
+    const uint8_t* s = rgba + 4 * i;
+    px[0] = s[0];
+    px[1] = s[1];
+    px[2] = s[2];
+    *alpha = s[3];
+  });
+}
+
+}  // namespace engine::render

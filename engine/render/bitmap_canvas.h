@@ -1,0 +1,37 @@
+// The target bitmap as a canvas: spans are composited straight into its pixels in the
+// bitmap's own format and byte order, with grey output when asked.
+#ifndef ENGINE_RENDER_BITMAP_CANVAS_H_
+#define ENGINE_RENDER_BITMAP_CANVAS_H_
+
+#include "engine/render/bitmap.h"
+#include "engine/render/canvas.h"
+
+namespace engine::render {
+
+class BitmapCanvas : public Canvas {
+ public:
+  // `rgb_order` writes red before blue in formats 2 to 4; `grayscale` writes every colour as
+  // its grey.
+  BitmapCanvas(Bitmap& bitmap, bool rgb_order, bool grayscale);
+
+  geom::IntRect bounds() const override;
+  void PaintColor(int x, int y, int len, const uint8_t* covers, Rgba color,
+                  page::BlendMode blend) override;
+  void PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,
+                   page::BlendMode blend) override;
+
+ private:
+  template <typename Source>
+  void Composite(int x, int y, int len, const uint8_t* covers, page::BlendMode blend,
+                 Source source);
+
+  Bitmap& bitmap_;
+  // Byte offsets of red and blue within a pixel.
+  int red_;
+  int blue_;
+  bool grayscale_;
+};
+
+}  // namespace engine::render
+
+#endif  // ENGINE_RENDER_BITMAP_CANVAS_H_

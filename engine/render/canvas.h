@@ -1,0 +1,38 @@
+// A pixel destination that the renderer paints coverage spans into: the target bitmap in
+// its own format, or an offscreen layer of a transparency group or soft mask.
+#ifndef ENGINE_RENDER_CANVAS_H_
+#define ENGINE_RENDER_CANVAS_H_
+
+#include <cstdint>
+
+#include "engine/geom/rect.h"
+#include "engine/page/graphics_state.h"
+
+namespace engine::render {
+
+// A straight (not premultiplied) colour with its opacity.
+struct Rgba {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+
+  // The device pixels the canvas holds. Spans passed below lie inside it.
+  virtual geom::IntRect bounds() const = 0;
+
+  // Paints pixels x to x + len - 1 of device row y with one colour; pixel i gets the opacity
+  // color.a × covers[i] / 255 (covers null: color.a throughout).
+  virtual void PaintColor(int x, int y, int len, const uint8_t* covers, Rgba color,
+                          page::BlendMode blend) = 0;
+
+  // Paints straight RGBA pixels (four bytes each, red first); pixel i gets the opacity of
+  // its own alpha × covers[i] / 255 (covers null: its own alpha).
+  virtual void PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,
+                           page::BlendMode blend) = 0;
+};
+
+}  // namespace engine::render
+
+#endif  // ENGINE_RENDER_CANVAS_H_

@@ -1,0 +1,228 @@
+// Path filling and stroking through AGG's vertex pipeline.
+#include "engine/render/rasterizer.h"
+
+#include <agg_conv_curve.h>
+#include <agg_conv_dash.h>
+#include <agg_conv_stroke.h>
+#include <agg_conv_transform.h>
+#include <agg_gamma_functions.h>
+#include <agg_trans_affine.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::render {
+namespace {
+
+using geom::Path;
+
+// Device coordinates are clamped to this magnitude: beyond it a path only describes
+// "far outside", and curve flattening stays bounded.
+constexpr double kDeviceLimit = 1e7;
+// A dashed stroke with more dashes than this is drawn solid.
+constexpr double kMaxDashes = 2e5;
+
+// Feeds a geom::Path to AGG as a vertex source, each point mapped by `m` and clamped to
+// +/- `limit`.
+class PathSource {
+ public:
+  PathSource(const Path& path, const agg::trans_affine& m, double limit)
+      : path_(path), m_(m), limit_(limit) {}
+
+  void rewind(unsigned) {
+    verb_ = 0;
+    point_ = 0;
+    cubic_step_ = 0;
+  }
+
+  unsigned vertex(double* x, double* y) {
+    const auto& verbs = path_.verbs();
+    while (verb_ < verbs.size()) {
+      switch (verbs[verb_]) {
+        case Path::Verb::kMove:
+          ++verb_;
+          Point(x, y);
+          return agg::path_cmd_move_to;
+        case Path::Verb::kLine:
+          ++verb_;
+          Point(x, y);
+          return agg::path_cmd_line_to;
+        case Path::Verb::kCubic:
+          if (++cubic_step_ == 3) {
+            cubic_step_ = 0;
+            ++verb_;
+          }
+          Point(x, y);
+          return agg::path_cmd_curve4;
+        case Path::Verb::kClose:
+          ++verb_;
+          *x = *y = 0;
+          return agg::path_cmd_end_poly | agg::path_flags_close;
+      }
+    }
+    return agg::path_cmd_stop;
+  }
+
+ private:
+  void Point(double* x, double* y) {
+    const geom::Point& p = path_.points()[point_++];
+    double px = p.x, py = p.y;
+    m_.transform(&px, &py);
+    *x = std::clamp(px, -limit_, limit_);
+    *y = std::clamp(py, -limit_, limit_);
+  }
+
+  const Path& path_;
+  agg::trans_affine m_;
+  double limit_;
+  size_t verb_ = 0;
+  size_t point_ = 0;
+  int cubic_step_ = 0;
+};
+
+bool IsFinite(const Path& path) {
+  for (const geom::Point& p : path.points()) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  }
+  return true;
+}
+
+bool IsFinite(const geom::Matrix& m) {
+  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+         std::isfinite(m.e) && std::isfinite(m.f);
+}
+
+agg::trans_affine ToAgg(const geom::Matrix& m) {
+  return agg::trans_affine(m.a, m.b, m.c, m.d, m.e, m.f);
+}
+
+// Length of the path's control polygon, a bound on its true length.
+double PolygonLength(const Path& path, const agg::trans_affine& m) {
+  double length = 0;
+  double last_x = 0, last_y = 0;
+  bool have_last = false;
+  size_t point = 0;
+  for (Path::Verb verb : path.verbs()) {
+    const int count = verb == Path::Verb::kCubic ? 3 : verb == Path::Verb::kClose ? 0 : 1;
+    for (int i = 0; i < count; ++i) {
+      double x = path.points()[point].x, y = path.points()[point].y;
+      ++point;
+      m.transform(&x, &y);
+      if (have_last && verb != Path::Verb::kMove) length += std::hypot(x - last_x, y - last_y);
+      last_x = x;
+      last_y = y;
+      have_last = true;
+    }
+  }
+  return length;
+}
+
+agg::line_cap_e CapOf(int cap) {
+  return cap == 1 ? agg::round_cap : cap == 2 ? agg::square_cap : agg::butt_cap;
+}
+
+agg::line_join_e JoinOf(int join) {
+  return join == 1 ? agg::round_join : join == 2 ? agg::bevel_join : agg::miter_join_revert;
+}
+
+// The dash array usable as given: non-negative, finite, not all zero, not too fine for the
+// path's length. Empty means solid.
+std::vector<double> UsableDashes(const page::LineState& line, double scale, double length) {
+  std::vector<double> dashes;
+  double period = 0;
+  for (float d : line.dash) {
+    if (!std::isfinite(d) || d < 0) return {};
+    dashes.push_back(d * scale);
+    period += d * scale;
+  }
+  if (dashes.size() % 2 == 1) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
+  if (period <= 0 || length / period > kMaxDashes) return {};
+  return dashes;
+}
+
+template <typename Source>
+void AddStrokeOf(agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>& ras, Source& source,
+                 const page::LineState& line, double width, double approximation,
+                 const std::vector<double>& dashes, double phase, agg::trans_affine* m) {
+  auto stroke_through = [&](auto& input) {
+    agg::conv_stroke<std::remove_reference_t<decltype(input)>> stroke(input);
+    stroke.width(width);
+    stroke.line_cap(CapOf(line.cap));
+    stroke.line_join(JoinOf(line.join));
+    stroke.miter_limit(std::isfinite(line.miter_limit) && line.miter_limit >= 1 ? line.miter_limit
+                                                                                : 10.0);
+    stroke.approximation_scale(approximation);
+    if (m) {
+      agg::conv_transform<decltype(stroke)> transformed(stroke, *m);
+      ras.add_path(transformed);
+    } else {
+      ras.add_path(stroke);
+    }
+  };
+  if (dashes.empty()) {
+    stroke_through(source);
+    return;
+  }
+  agg::conv_dash<Source> dash(source);
+  for (size_t i = 0; i + 1 < dashes.size(); i += 2) dash.add_dash(dashes[i], dashes[i + 1]);
+  dash.dash_start(phase);
+  stroke_through(dash);
+}
+
+}  // namespace
+
+Rasterizer::Rasterizer(const geom::IntRect& clip, bool antialias) {
+  ras_.clip_box(clip.left, clip.top, clip.right, clip.bottom);
+  if (!antialias) ras_.gamma(agg::gamma_threshold(0.5));
+}
+
+void Rasterizer::SetFillRule(geom::FillRule rule) {
+  ras_.filling_rule(rule == geom::FillRule::kEvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+}
+
+void Rasterizer::Reset() { ras_.reset(); }
+
+bool Rasterizer::AddFill(const geom::Path& path, const geom::Matrix& to_device) {
+  if (path.IsEmpty() || !IsFinite(path) || !IsFinite(to_device)) return false;
+  PathSource source(path, ToAgg(to_device), kDeviceLimit);
+  agg::conv_curve<PathSource> curves(source);
+  ras_.add_path(curves);
+  return true;
+}
+
+bool Rasterizer::AddStroke(const geom::Path& path, const geom::Matrix& to_device,
+                           const page::LineState& line) {
+  if (path.IsEmpty() || !IsFinite(path) || !IsFinite(to_device)) return false;
+  agg::trans_affine m = ToAgg(to_device);
+  const double x_scale = to_device.XScale(), y_scale = to_device.YScale();
+  const double min_scale = std::min(x_scale, y_scale);
+  const double max_scale = std::max(x_scale, y_scale);
+  const double width = std::isfinite(line.width) && line.width > 0 ? line.width : 0;
+  const double phase = std::isfinite(line.dash_phase) ? line.dash_phase : 0;
+
+  // Thin lines and lines under a near-uniform transform are stroked in device space (with
+  // the pen scaled); others in user space, transformed after.
+  const bool uniform = max_scale > 0 && (max_scale - min_scale) <= max_scale * 1e-3 &&
+                       std::fabs(to_device.a * to_device.c + to_device.b * to_device.d) <=
+                           max_scale * max_scale * 1e-3;
+  const double device_width = width * min_scale;
+  if (device_width < 1 || uniform) {
+    const double scale = uniform ? max_scale : std::sqrt(std::fabs(to_device.Determinant()));
+    PathSource source(path, m, kDeviceLimit);
+    agg::conv_curve<PathSource> curves(source);
+    const std::vector<double> dashes = UsableDashes(line, scale, PolygonLength(path, m));
+    AddStrokeOf(ras_, curves, line, std::max(1.0, width * scale), 1.0, dashes, phase * scale,
+                nullptr);
+    return true;
+  }
+  const double limit = kDeviceLimit / std::max(1.0, max_scale);
+  PathSource source(path, agg::trans_affine(), limit);
+  agg::conv_curve<PathSource> curves(source);
+  curves.approximation_scale(max_scale);
+  const std::vector<double> dashes =
+      UsableDashes(line, 1.0, PolygonLength(path, agg::trans_affine()));
+  AddStrokeOf(ras_, curves, line, width, max_scale, dashes, phase, &m);
+  return true;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,49 @@
+// Coverage spans through the clip onto the canvas.
+#include "engine/render/span_painter.h"
+
+#include <algorithm>
+
+#include "engine/render/blend.h"
+#include "engine/render/rasterizer.h"
+
+namespace engine::render {
+
+SpanPainter::SpanPainter(Canvas& canvas, const ClipRegion& clip, const Paint& paint)
+    : canvas_(canvas), canvas_box_(canvas.bounds()), clip_(clip), paint_(paint) {}
+
+void SpanPainter::Span(int y, int x, int len, const uint8_t* covers) {
+  const geom::IntRect& box = clip_.box();
+  if (y < box.top || y >= box.bottom || y < canvas_box_.top || y >= canvas_box_.bottom) return;
+  const int from = std::max({x, box.left, canvas_box_.left});
+  const int to = std::min({x + len, box.right, canvas_box_.right});
+  if (from >= to) return;
+  const int count = to - from;
+  if (covers) covers += from - x;
+  const uint8_t* clip_row = clip_.Row(y);
+  if (clip_row) {
+    clip_row += from - box.left;
+    covers_.resize(count);
+    for (int i = 0; i < count; ++i) {
+      covers_[i] = static_cast<uint8_t>(covers ? Div255(covers[i] * clip_row[i]) : clip_row[i]);
+    }
+    covers = covers_.data();
+  }
+  if (!paint_.source) {
+    canvas_.PaintColor(from, y, count, covers, paint_.color, paint_.blend);
+    return;
+  }
+  pixels_.resize(static_cast<size_t>(count) * 4);
+  paint_.source->Generate(from, y, count, pixels_.data());
+  if (paint_.color.a != 255) {
+    for (int i = 0; i < count; ++i)
+      pixels_[4 * i + 3] = Div255(pixels_[4 * i + 3] * paint_.color.a);
+  }
+  canvas_.PaintPixels(from, y, count, covers, pixels_.data(), paint_.blend);
+}
+
+void SpanPainter::Fill(Rasterizer& rasterizer) {
+  rasterizer.Sweep(
+      [this](int y, int x, int len, const uint8_t* covers) { Span(y, x, len, covers); });
+}
+
+}  // namespace engine::render

@@ -1,0 +1,45 @@
+// Paints runs of coverage onto a canvas through a clip region, with one colour or the
+// pixels of a paint source.
+#ifndef ENGINE_RENDER_SPAN_PAINTER_H_
+#define ENGINE_RENDER_SPAN_PAINTER_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/page/graphics_state.h"
+#include "engine/render/canvas.h"
+#include "engine/render/clip_region.h"
+#include "engine/render/paint_source.h"
+
+namespace engine::render {
+
+class Rasterizer;
+
+struct Paint {
+  // The colour, or with a source only its alpha (a constant opacity over the source).
+  Rgba color;
+  const PaintSource* source = nullptr;
+  page::BlendMode blend = page::BlendMode::kNormal;
+};
+
+class SpanPainter {
+ public:
+  SpanPainter(Canvas& canvas, const ClipRegion& clip, const Paint& paint);
+
+  // Paints pixels x to x + len - 1 of row y with the coverage `covers` (null: full).
+  void Span(int y, int x, int len, const uint8_t* covers);
+  // Paints everything the rasterizer covers.
+  void Fill(Rasterizer& rasterizer);
+
+ private:
+  Canvas& canvas_;
+  geom::IntRect canvas_box_;
+  const ClipRegion& clip_;
+  Paint paint_;
+  std::vector<uint8_t> covers_;
+  std::vector<uint8_t> pixels_;
+};
+
+}  // namespace engine::render
+
+#endif  // ENGINE_RENDER_SPAN_PAINTER_H_

@@ -1,0 +1,258 @@
+// Fills, strokes, clips and compositing into the four bitmap formats, driven below the page
+// layer: rasterizer, clip region, span painter and bitmap canvas.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "engine/render/bitmap.h"
+#include "engine/render/bitmap_canvas.h"
+#include "engine/render/clip_region.h"
+#include "engine/render/rasterizer.h"
+#include "engine/render/span_painter.h"
+
+namespace engine::render {
+namespace {
+
+using geom::FillRule;
+using geom::IntRect;
+using geom::Matrix;
+using geom::Path;
+
+Path Rect(float x, float y, float w, float h) {
+  Path path;
+  path.AppendRect(x, y, w, h);
+  return path;
+}
+
+struct Target {
+  explicit Target(int format, int width = 20, int height = 20, bool rgb = false, bool gray = false)
+      : bitmap(Bitmap::Create(width, height, format, nullptr, 0)), canvas(*bitmap, rgb, gray) {}
+  IntRect all() const { return {0, 0, bitmap->width(), bitmap->height()}; }
+  const uint8_t* at(int x, int y) const { return bitmap->row(y) + x * bitmap->bytes_per_pixel(); }
+  void Fill(const Path& path, Rgba color, FillRule rule = FillRule::kNonZero,
+            const ClipRegion* clip = nullptr, bool aa = true) {
+    ClipRegion whole(all());
+    const ClipRegion& region = clip ? *clip : whole;
+    Rasterizer rasterizer(region.box(), aa);
+    rasterizer.SetFillRule(rule);
+    if (!rasterizer.AddFill(path, Matrix())) return;
+    Paint paint;
+    paint.color = color;
+    SpanPainter(canvas, region, paint).Fill(rasterizer);
+  }
+  void Stroke(const Path& path, const page::LineState& line, Rgba color,
+              const Matrix& m = Matrix()) {
+    ClipRegion region(all());
+    Rasterizer rasterizer(region.box(), true);
+    if (!rasterizer.AddStroke(path, m, line)) return;
+    Paint paint;
+    paint.color = color;
+    SpanPainter(canvas, region, paint).Fill(rasterizer);
+  }
+  std::unique_ptr<Bitmap> bitmap;
+  BitmapCanvas canvas;
+};
+
+constexpr Rgba kRed{255, 0, 0, 255};
+
+TEST(RasterizerTest, OpaqueFillInEveryFormatAndOrder) {
+  struct Case {
+    int format;
+    bool rgb;
+    bool gray;
+    std::vector<uint8_t> pixel;
+  };
+  const Case cases[] = {
+      {1, false, false, {76}},
+      {2, false, false, {0, 0, 255}},
+      {2, true, false, {255, 0, 0}},
+      {3, false, false, {0, 0, 255, 255}},
+      {4, false, false, {0, 0, 255, 255}},
+      {4, true, false, {255, 0, 0, 255}},
+      {4, false, true, {76, 76, 76, 255}},
+  };
+  for (const Case& c : cases) {
+    Target t(c.format, 20, 20, c.rgb, c.gray);
+    t.Fill(Rect(5, 5, 10, 10), kRed);
+    for (size_t i = 0; i < c.pixel.size(); ++i) {
+      EXPECT_EQ(t.at(10, 10)[i], c.pixel[i]) << "format " << c.format << " byte " << i;
+      // Pixels outside the shape keep their (zero) bytes, alpha included.
+      EXPECT_EQ(t.at(2, 2)[i], 0) << "format " << c.format;
+    }
+  }
+}
+
+TEST(RasterizerTest, UnpaintedPixelsKeepTheirBytes) {
+  std::vector<uint8_t> memory(20 * 20 * 4, 0x5A);
+  std::unique_ptr<Bitmap> bitmap = Bitmap::Create(20, 20, 4, memory.data(), 0);
+  BitmapCanvas canvas(*bitmap, false, false);
+  ClipRegion region({0, 0, 20, 20});
+  Rasterizer rasterizer(region.box(), true);
+  rasterizer.AddFill(Rect(5, 5, 5, 5), Matrix());
+  Paint paint;
+  paint.color = kRed;
+  SpanPainter(canvas, region, paint).Fill(rasterizer);
+  EXPECT_EQ(memory[(2 * 20 + 2) * 4 + 3], 0x5A);
+  EXPECT_EQ(memory[(19 * 20 + 19) * 4], 0x5A);
+  EXPECT_EQ(memory[(7 * 20 + 7) * 4 + 2], 255);
+}
+
+TEST(RasterizerTest, StraightAlphaCompositingInFormat4) {
+  Target t(4);
+  t.Fill(Rect(0, 0, 20, 20), Rgba{0, 0, 255, 128});
+  EXPECT_EQ(t.at(3, 3)[0], 255);
+  EXPECT_EQ(t.at(3, 3)[3], 128);
+  t.Fill(Rect(0, 0, 20, 20), Rgba{255, 0, 0, 128});
+  // Half red over half blue: alpha 192, red weighted twice as strongly as blue.
+  EXPECT_NEAR(t.at(3, 3)[3], 192, 1);
+  EXPECT_NEAR(t.at(3, 3)[2], 170, 2);
+  EXPECT_NEAR(t.at(3, 3)[0], 85, 2);
+}
+
+TEST(RasterizerTest, FillRules) {
+  // A square with a hole drawn in the same direction: non-zero fills the hole, even-odd not.
+  Path path = Rect(2, 2, 16, 16);
+  path.Append(Rect(6, 6, 8, 8), Matrix());
+  Target nonzero(1), evenodd(1);
+  nonzero.Fill(path, Rgba{255, 255, 255, 255}, FillRule::kNonZero);
+  evenodd.Fill(path, Rgba{255, 255, 255, 255}, FillRule::kEvenOdd);
+  EXPECT_EQ(nonzero.at(10, 10)[0], 255);
+  EXPECT_EQ(evenodd.at(10, 10)[0], 0);
+  EXPECT_EQ(evenodd.at(4, 4)[0], 255);
+}
+
+TEST(RasterizerTest, AliasedFillHasNoPartialCoverage) {
+  Target t(1);
+  t.Fill(Rect(2.3f, 2.3f, 10.4f, 10.4f), Rgba{255, 255, 255, 255}, FillRule::kNonZero, nullptr,
+         false);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      const int v = t.at(x, y)[0];
+      EXPECT_TRUE(v == 0 || v == 255) << x << "," << y << " = " << v;
+    }
+  }
+}
+
+TEST(RasterizerTest, ClipRectangleAndPath) {
+  const ClipRegion all({0, 0, 20, 20});
+  const ClipRegion rect = all.IntersectPath(Rect(0, 0, 10, 20), Matrix(), FillRule::kNonZero, true);
+  EXPECT_FALSE(rect.has_mask());
+  EXPECT_EQ(rect.box().right, 10);
+  Path triangle;
+  triangle.MoveTo({0, 0});
+  triangle.LineTo({20, 0});
+  triangle.LineTo({0, 20});
+  triangle.Close();
+  const ClipRegion both = rect.IntersectPath(triangle, Matrix(), FillRule::kNonZero, true);
+  EXPECT_TRUE(both.has_mask());
+  Target t(1);
+  t.Fill(Rect(0, 0, 20, 20), Rgba{255, 255, 255, 255}, FillRule::kNonZero, &both);
+  EXPECT_EQ(t.at(2, 2)[0], 255);  // inside both
+  EXPECT_EQ(t.at(15, 2)[0], 0);   // outside the rectangle
+  EXPECT_EQ(t.at(8, 18)[0], 0);   // outside the triangle
+  // An empty intersection paints nothing.
+  const ClipRegion none = rect.IntersectPath(Rect(15, 0, 5, 5), Matrix(), FillRule::kNonZero, true);
+  EXPECT_TRUE(none.IsEmpty());
+}
+
+TEST(RasterizerTest, StrokeWidthCapsAndDashes) {
+  Path line;
+  line.MoveTo({2, 10});
+  line.LineTo({18, 10});
+  page::LineState state;
+  state.width = 4;
+  Target butt(1);
+  butt.Stroke(line, state, Rgba{255, 255, 255, 255});
+  EXPECT_EQ(butt.at(10, 8)[0], 255);
+  EXPECT_EQ(butt.at(10, 12)[0], 0);
+  EXPECT_EQ(butt.at(1, 10)[0], 0);
+  state.cap = 2;  // square caps reach half the width past the ends
+  Target square(1);
+  square.Stroke(line, state, Rgba{255, 255, 255, 255});
+  EXPECT_EQ(square.at(1, 10)[0], 255);
+
+  // Width in user space: a scale of 2 doubles it.
+  Target scaled(1, 40, 40);
+  state.cap = 0;
+  scaled.Stroke(line, state, Rgba{255, 255, 255, 255}, Matrix(2, 0, 0, 2, 0, 0));
+  EXPECT_EQ(scaled.at(20, 17)[0], 255);
+  EXPECT_EQ(scaled.at(20, 24)[0], 0);
+
+  page::LineState dashed;
+  dashed.width = 2;
+  dashed.dash = {4, 4};
+  Target dash(1);
+  dash.Stroke(line, dashed, Rgba{255, 255, 255, 255});
+  EXPECT_EQ(dash.at(4, 10)[0], 255);
+  EXPECT_EQ(dash.at(8, 10)[0], 0);
+  dashed.dash_phase = 4;
+  Target phase(1);
+  phase.Stroke(line, dashed, Rgba{255, 255, 255, 255});
+  EXPECT_EQ(phase.at(4, 10)[0], 0);
+  EXPECT_EQ(phase.at(8, 10)[0], 255);
+  // An all-zero dash array strokes solid.
+  dashed.dash = {0, 0};
+  Target zeros(1);
+  zeros.Stroke(line, dashed, Rgba{255, 255, 255, 255});
+  EXPECT_EQ(zeros.at(8, 10)[0], 255);
+}
+
+TEST(RasterizerTest, ThinAndZeroWidthLinesStayVisible) {
+  Path line;
+  line.MoveTo({2, 10.5f});
+  line.LineTo({18, 10.5f});
+  for (float width : {0.0f, 0.01f, -3.0f}) {
+    page::LineState state;
+    state.width = width;
+    Target t(1);
+    t.Stroke(line, state, Rgba{255, 255, 255, 255}, Matrix(0.5f, 0, 0, 0.5f, 5, 5));
+    // One device pixel of ink in the column, split over the rows it straddles.
+    int ink = 0;
+    for (int y = 0; y < 20; ++y) ink += t.at(10, y)[0];
+    EXPECT_GE(ink, 240) << "width " << width;
+    EXPECT_LE(ink, 270) << "width " << width;
+  }
+}
+
+TEST(RasterizerTest, DegeneratePathsDoNotHangOrCrash) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Path bad;
+  bad.MoveTo({0, 0});
+  bad.LineTo({nan, 5});
+  bad.LineTo({5, inf});
+  Target t(4);
+  t.Fill(bad, kRed);
+  EXPECT_EQ(t.at(1, 1)[3], 0);
+
+  // Huge coordinates and curves: clamped, still drawn where they cover the bitmap.
+  Path huge;
+  huge.MoveTo({-1e30f, -1e30f});
+  huge.CubicTo({1e30f, -1e30f}, {1e30f, 1e30f}, {1e30f, 1e30f});
+  huge.LineTo({-1e30f, 1e30f});
+  huge.Close();
+  t.Fill(huge, kRed);
+  page::LineState line;
+  line.width = 1e30f;
+  t.Stroke(huge, line, kRed);
+
+  // Millions of segments, and a dash pattern far too fine for its line.
+  const auto start = std::chrono::steady_clock::now();
+  Path many;
+  many.MoveTo({0, 0});
+  for (int i = 0; i < 2000000; ++i) many.LineTo({static_cast<float>(i % 20), (i % 7) * 3.0f});
+  t.Fill(many, kRed);
+  Path long_line;
+  long_line.MoveTo({0, 5});
+  long_line.LineTo({1e7f, 5});
+  page::LineState fine;
+  fine.dash = {1e-6f, 1e-6f};
+  t.Stroke(long_line, fine, kRed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+}  // namespace
+}  // namespace engine::render
