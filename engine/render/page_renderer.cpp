@@ -5,7 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/page/page.h"
 #include "engine/render/glyph_cache.h"
+#include "engine/render/image_cache.h"
+#include "engine/render/image_source.h"
 #include "engine/render/layer.h"
 #include "engine/render/rasterizer.h"
 
@@ -159,6 +162,8 @@ void PageRenderer::DrawObject(const page::PageObject& object) {
       DrawForm(static_cast<const page::FormObject&>(object), *clip);
       break;
     case page::PageObject::Type::kImage:
+      DrawImage(static_cast<const page::ImageObject&>(object), *clip);
+      break;
     case page::PageObject::Type::kShading:
       break;
   }
@@ -242,6 +247,43 @@ void PageRenderer::DrawText(const page::TextObject& text, const ClipRegion& clip
     }
     if (any) SpanPainter(*canvas_, clip, paint).Fill(rasterizer);
   }
+}
+
+void PageRenderer::DrawImage(const page::ImageObject& object, const ClipRegion& clip) {
+  const page::GraphicsState& state = *object.state;
+  const geom::Matrix to_device = state.ctm.Then(device_);
+  const float device_width = to_device.XScale(), device_height = to_device.YScale();
+  if (!std::isfinite(device_width) || !std::isfinite(device_height)) return;
+  image::DecodeOptions decode;
+  decode.max_width = static_cast<int>(std::clamp(std::ceil(device_width), 1.0f, 65536.0f));
+  decode.max_height = static_cast<int>(std::clamp(std::ceil(device_height), 1.0f, 65536.0f));
+  ImageCache* cache = page_ ? &page_->cache<ImageCache>() : nullptr;
+  const std::shared_ptr<const image::DecodedImage> decoded =
+      cache ? cache->Get(document_, object, decode)
+            : image::DecodeImage(document_, object.image, object.inline_data.get(),
+                                 object.resources, decode);
+  if (decoded && decoded->width > 0 && decoded->height > 0 &&
+      decoded->rgba.size() >= static_cast<size_t>(decoded->width) * decoded->height * 4) {
+    Paint paint;
+    paint.color.a = ToByte(state.fill_alpha);
+    paint.blend = state.blend;
+    std::unique_ptr<PaintSource> unused;
+    if (!decoded->is_stencil ||
+        MakePaint(state.fill, state.fill_alpha, state.blend, clip.box(), &paint, &unused)) {
+      // Image pixel space (y down, a unit per pixel) onto the unit square, then the CTM.
+      const geom::Matrix image_to_device =
+          geom::Matrix(1.0f / decoded->width, 0, 0, -1.0f / decoded->height, 0, 1).Then(to_device);
+      const bool smooth = options_.image_smooth;
+      ImageSource source(*decoded, image_to_device, smooth, paint.color);
+      paint.source = &source;
+      geom::Path unit;
+      unit.AppendRect(0, 0, 1, 1);
+      // Hard edges, so that images cut into strips show no seams.
+      Rasterizer rasterizer(clip.box(), false);
+      if (rasterizer.AddFill(unit, to_device)) SpanPainter(*canvas_, clip, paint).Fill(rasterizer);
+    }
+  }
+  if (cache && options_.limit_image_cache) cache->Trim(kLimitedImageCacheBytes);
 }
 
 void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip) {

@@ -49,6 +49,7 @@ class PageRenderer {
   void DrawObject(const page::PageObject& object);
   void DrawPath(const page::PathObject& path, const ClipRegion& clip);
   void DrawText(const page::TextObject& text, const ClipRegion& clip);
+  void DrawImage(const page::ImageObject& image, const ClipRegion& clip);
   void DrawForm(const page::FormObject& form, const ClipRegion& clip);
 
   // The clip region of a graphics state's clip chain, within this renderer's clip.
