@@ -1,32 +1,15 @@
 // Page boxes, own rotation and the page-to-device mapping.
 #include "engine/page/page_geometry.h"
 
-#include <qpdf/QPDFObjGen.hh>
-
 #include <climits>
 #include <cmath>
-#include <set>
+
+#include "engine/page/inherited_attribute.h"
 
 namespace engine::page {
 namespace {
 
-// Parent chains deeper than this are treated like cycles: the entry counts as missing.
-constexpr int kMaxParentDepth = 1024;
-
 const geom::Rect kDefaultMediaBox{0, 0, 612, 792};
-
-// The entry `key` of `page`, or of the nearest ancestor along Parent that has it.
-QPDFObjectHandle InheritedEntry(QPDFObjectHandle page, const std::string& key) {
-  std::set<QPDFObjGen> seen;
-  QPDFObjectHandle node = page;
-  for (int depth = 0; depth < kMaxParentDepth && node.isDictionary(); ++depth) {
-    if (node.isIndirect() && !seen.insert(node.getObjGen()).second) break;
-    QPDFObjectHandle value = node.getKey(key);
-    if (!value.isNull()) return value;
-    node = node.getKey("/Parent");
-  }
-  return QPDFObjectHandle::newNull();
-}
 
 // A box entry: an array of exactly four numbers (non-numbers read as 0), normalized.
 // False when the entry is not such an array or the box is empty.
@@ -64,15 +47,15 @@ int ReadRotation(QPDFObjectHandle entry) {
 PageGeometry PageGeometry::FromDict(const QPDFObjectHandle& page) {
   PageGeometry g;
   geom::Rect media;
-  if (!ReadBox(InheritedEntry(page, "/MediaBox"), &media)) media = kDefaultMediaBox;
+  if (!ReadBox(InheritedAttribute(page, "/MediaBox"), &media)) media = kDefaultMediaBox;
   geom::Rect crop;
-  if (!ReadBox(InheritedEntry(page, "/CropBox"), &crop)) {
+  if (!ReadBox(InheritedAttribute(page, "/CropBox"), &crop)) {
     g.box = media;
   } else {
     g.box = crop.Intersect(media);
     if (g.box.IsEmpty()) g.box = geom::Rect{0, 0, 0, 0};
   }
-  g.rotation = ReadRotation(InheritedEntry(page, "/Rotate"));
+  g.rotation = ReadRotation(InheritedAttribute(page, "/Rotate"));
   const float w = g.box.right - g.box.left;
   const float h = g.box.top - g.box.bottom;
   const bool quarter = g.rotation == 1 || g.rotation == 3;

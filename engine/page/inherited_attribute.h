@@ -1,0 +1,17 @@
+// Page attributes that a page inherits from its ancestors in the page tree.
+#ifndef ENGINE_PAGE_INHERITED_ATTRIBUTE_H_
+#define ENGINE_PAGE_INHERITED_ATTRIBUTE_H_
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <string>
+
+namespace engine::page {
+
+// The entry `key` (such as "/MediaBox") of `page`, or of the nearest ancestor along Parent
+// that has it; null when none has it. A cycle in the Parent chain ends the search.
+QPDFObjectHandle InheritedAttribute(QPDFObjectHandle page, const std::string& key);
+
+}  // namespace engine::page
+
+#endif  // ENGINE_PAGE_INHERITED_ATTRIBUTE_H_
