@@ -1,14 +1,394 @@
-// Image decoding: the entry point that picks the filter and builds the RGBA result.
+// Image decoding: reads the image dictionary, runs the data through its filter into
+// 8-bit pixels at the requested reduction, and applies stencil, colour-key, Mask and SMask
+// masking.
 #include "engine/image/image_decoder.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/color/color_space.h"
+#include "engine/doc/document.h"
+#include "engine/image/dct_decoder.h"
+#include "engine/image/image_stream.h"
+#include "engine/image/plane.h"
+#include "engine/image/sample_converter.h"
+#include "engine/image/sample_rows.h"
+
 namespace engine::image {
+namespace {
+
+// Encoded data for DCT, JPX, CCITT and JBIG2 is read whole; this bounds it.
+constexpr size_t kMaxEncodedBytes = size_t{256} << 20;
+
+// What a plane's pixels mean.
+enum class PlaneKind {
+  kColor,    // RGBA through the colour space
+  kStencil,  // one channel of coverage: decoded sample 0 paints (ImageMask, Mask streams)
+  kGray,     // one channel of the decoded grey level (SMask)
+};
+
+QPDFObjectHandle Entry(QPDFObjectHandle dict, const char* key, const char* abbreviation) {
+  QPDFObjectHandle value = dict.getKey(key);
+  if (value.isNull() && abbreviation) value = dict.getKey(abbreviation);
+  return value;
+}
+
+int IntEntry(QPDFObjectHandle dict, const char* key, const char* abbreviation, int fallback) {
+  QPDFObjectHandle value = Entry(dict, key, abbreviation);
+  if (!value.isNumber()) return fallback;
+  double number = value.getNumericValue();
+  if (!(std::fabs(number) < 1e9)) return fallback;
+  return static_cast<int>(number);
+}
+
+bool BoolEntry(QPDFObjectHandle dict, const char* key, const char* abbreviation) {
+  QPDFObjectHandle value = Entry(dict, key, abbreviation);
+  return value.isBool() && value.getBoolValue();
+}
+
+std::vector<float> NumberArray(QPDFObjectHandle array) {
+  std::vector<float> numbers;
+  if (!array.isArray()) return numbers;
+  int count = std::min(array.getArrayNItems(), 2 * color::kMaxComponents);
+  for (int i = 0; i < count; ++i) {
+    QPDFObjectHandle item = array.getArrayItem(i);
+    if (!item.isNumber()) return {};
+    numbers.push_back(static_cast<float>(item.getNumericValue()));
+  }
+  return numbers;
+}
+
+std::shared_ptr<const color::ColorSpace> DeviceSpaceFor(int components) {
+  switch (components) {
+    case 1:
+      return color::DeviceGray();
+    case 3:
+      return color::DeviceRGB();
+    case 4:
+      return color::DeviceCMYK();
+    default:
+      return nullptr;
+  }
+}
+
+// The reduction of one axis: how many source pixels make one decoded pixel.
+int AxisFactor(int source, int wanted) {
+  if (wanted <= 0 || source <= wanted) return 1;
+  return std::max(1, source / wanted);
+}
+
+// One image (the image itself or one of its masks) being decoded into a plane.
+class PlaneDecoder {
+ public:
+  PlaneDecoder(doc::Document& document, QPDFObjectHandle image, const std::string* inline_data,
+               QPDFObjectHandle resources, PlaneKind kind)
+      : document_(document),
+        image_(std::move(image)),
+        inline_data_(inline_data),
+        resources_(std::move(resources)),
+        kind_(kind) {}
+
+  // Reads the dictionary; false when it does not describe a usable image.
+  bool Open();
+
+  // Decodes at a reduction by the given factors per axis.
+  bool Decode(int factor_x, int factor_y, Plane* out);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  QPDFObjectHandle dict() const { return dict_; }
+  bool image_mask() const { return image_mask_; }
+  const std::shared_ptr<const color::ColorSpace>& space() const { return space_; }
+  void set_color_key(std::vector<int> key) { color_key_ = std::move(key); }
+
+ private:
+  // Sets up the converter for samples of `format` arriving at `reduction` already.
+  void Prepare(const SampleFormat& format, int reduction, int factor_x, int factor_y,
+               std::shared_ptr<const color::ColorSpace> space, bool dict_decode);
+  bool ReadRaw();
+  bool ReadEncoded(std::string* data);
+  bool DecodeDct(int factor_x, int factor_y);
+
+  doc::Document& document_;
+  QPDFObjectHandle image_;
+  const std::string* inline_data_;
+  QPDFObjectHandle resources_;
+  PlaneKind kind_;
+
+  QPDFObjectHandle dict_;
+  int width_ = 0;
+  int height_ = 0;
+  int bits_ = 8;
+  bool image_mask_ = false;
+  ImageFilter filter_ = ImageFilter::kNone;
+  QPDFObjectHandle params_;
+  std::shared_ptr<const color::ColorSpace> space_;
+  std::vector<int> color_key_;
+
+  SampleFormat format_;
+  std::unique_ptr<BoxReducer> reducer_;
+  std::unique_ptr<SampleConverter> converter_;
+};
+
+bool PlaneDecoder::Open() {
+  dict_ = image_.isStream() ? image_.getDict() : image_;
+  if (!dict_.isDictionary()) return false;
+  width_ = IntEntry(dict_, "/Width", "/W", 0);
+  height_ = IntEntry(dict_, "/Height", "/H", 0);
+  if (width_ <= 0 || height_ <= 0 || width_ > kMaxImageDimension || height_ > kMaxImageDimension) {
+    return false;
+  }
+  if (!FindImageFilter(dict_, &filter_, &params_)) return false;
+  image_mask_ = BoolEntry(dict_, "/ImageMask", "/IM");
+  if (kind_ == PlaneKind::kColor && image_mask_) kind_ = PlaneKind::kStencil;
+  bits_ = IntEntry(dict_, "/BitsPerComponent", "/BPC", image_mask_ ? 1 : 8);
+  if (filter_ == ImageFilter::kCcitt || filter_ == ImageFilter::kJbig2 || image_mask_) bits_ = 1;
+  if (filter_ != ImageFilter::kJpx && bits_ != 1 && bits_ != 2 && bits_ != 4 && bits_ != 8 &&
+      bits_ != 16) {
+    return false;
+  }
+  if (kind_ == PlaneKind::kColor) {
+    QPDFObjectHandle space = Entry(dict_, "/ColorSpace", "/CS");
+    if (!space.isNull()) space_ = color::ResolveColorSpace(document_, space, resources_);
+    if (!space_ && filter_ != ImageFilter::kJpx) return false;
+    if (space_ && (space_->family() == color::Family::kPattern || space_->components() < 1)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void PlaneDecoder::Prepare(const SampleFormat& format, int reduction, int factor_x, int factor_y,
+                           std::shared_ptr<const color::ColorSpace> space, bool dict_decode) {
+  format_ = format;
+  int channels = kind_ == PlaneKind::kColor ? 4 : 1;
+  reducer_ = std::make_unique<BoxReducer>(format.width, format.height, channels,
+                                          std::max(1, factor_x / reduction),
+                                          std::max(1, factor_y / reduction));
+  const int components = format.components;
+  std::vector<float> decode =
+      dict_decode ? NumberArray(Entry(dict_, "/Decode", "/D")) : std::vector<float>();
+  if (kind_ != PlaneKind::kColor) {
+    float low = 0.0f;
+    float high = 1.0f;
+    if (decode.size() >= 2) {
+      low = decode[0];
+      high = decode[1];
+    }
+    converter_ = std::make_unique<SampleConverter>(format, low, high, kind_ == PlaneKind::kStencil,
+                                                   reducer_.get());
+    return;
+  }
+  if (decode.size() != static_cast<size_t>(2 * components)) {
+    decode.resize(2 * components);
+    for (int i = 0; i < components; ++i) {
+      space->DefaultDecode(i, format.bits, &decode[2 * i], &decode[2 * i + 1]);
+    }
+  }
+  std::vector<int> key = color_key_;
+  if (key.size() != static_cast<size_t>(2 * components)) key.clear();
+  converter_ =
+      std::make_unique<SampleConverter>(format, std::move(space), decode, key, reducer_.get());
+}
+
+bool PlaneDecoder::ReadRaw() {
+  RowAssembler rows(format_.RowBytes(), format_.height, converter_.get());
+  size_t limit = format_.RowBytes() * static_cast<size_t>(format_.height);
+  if (!ReadImageStream(document_, image_, inline_data_, limit, &rows)) return false;
+  rows.FlushPartialRow();
+  return rows.rows_done() > 0;
+}
+
+bool PlaneDecoder::ReadEncoded(std::string* data) {
+  StringSink sink(data, kMaxEncodedBytes);
+  return ReadImageStream(document_, image_, inline_data_, kMaxEncodedBytes, &sink);
+}
+
+bool PlaneDecoder::DecodeDct(int factor_x, int factor_y) {
+  std::string data;
+  if (!ReadEncoded(&data)) return false;
+  DctDecoder decoder;
+  int transform = -1;
+  if (params_.isDictionary()) transform = IntEntry(params_, "/ColorTransform", nullptr, -1);
+  int reduction = std::min(factor_x, factor_y);
+  if (!decoder.Start(data, transform, reduction)) return false;
+  const SampleFormat& format = decoder.format();
+  int actual = std::max(1, width_ / std::max(format.width, 1));
+  std::shared_ptr<const color::ColorSpace> space = space_;
+  if (kind_ == PlaneKind::kColor && (!space || space->components() != format.components)) {
+    space = DeviceSpaceFor(format.components);
+    if (!space) return false;
+  }
+  if (kind_ != PlaneKind::kColor && format.components != 1) return false;
+  Prepare(format, actual, factor_x, factor_y, space, true);
+  return decoder.ReadRows(converter_.get());
+}
+
+bool PlaneDecoder::Decode(int factor_x, int factor_y, Plane* out) {
+  bool decoded = false;
+  switch (filter_) {
+    case ImageFilter::kNone: {
+      SampleFormat format;
+      format.width = width_;
+      format.height = height_;
+      format.components = kind_ == PlaneKind::kColor ? space_->components() : 1;
+      format.bits = bits_;
+      Prepare(format, 1, factor_x, factor_y, space_, true);
+      decoded = ReadRaw();
+      break;
+    }
+    case ImageFilter::kDct:
+      decoded = DecodeDct(factor_x, factor_y);
+      break;
+    default:
+      return false;
+  }
+  if (!decoded) return false;
+  *out = reducer_->Finish();
+  return true;
+}
+
+// Undoes the premultiplication of colours with the Matte colour of a soft mask.
+void Unmatte(const uint8_t matte[3], const Plane& alpha, Plane* image) {
+  for (int y = 0; y < image->height; ++y) {
+    uint8_t* p = image->row(y);
+    const uint8_t* a = alpha.row(y);
+    for (int x = 0; x < image->width; ++x, p += 4) {
+      int level = a[x];
+      if (level == 0) continue;
+      for (int c = 0; c < 3; ++c) {
+        int value = matte[c] + (p[c] - matte[c]) * 255 / level;
+        p[c] = static_cast<uint8_t>(std::clamp(value, 0, 255));
+      }
+    }
+  }
+}
+
+// Decodes a mask image (SMask or Mask stream) to one channel at `width` by `height`.
+bool DecodeMask(doc::Document& document, QPDFObjectHandle mask, PlaneKind kind, int width,
+                int height, Plane* out) {
+  if (!mask.isStream()) return false;
+  PlaneDecoder decoder(document, mask, nullptr, QPDFObjectHandle::newNull(), kind);
+  if (!decoder.Open()) return false;
+  if (kind == PlaneKind::kStencil && !decoder.image_mask()) return false;
+  Plane plane;
+  if (!decoder.Decode(AxisFactor(decoder.width(), width), AxisFactor(decoder.height(), height),
+                      &plane)) {
+    return false;
+  }
+  *out = Resample(plane, width, height);
+  return true;
+}
+
+std::shared_ptr<const DecodedImage> Decode(doc::Document& document, QPDFObjectHandle image,
+                                           const std::string* inline_data,
+                                           const QPDFObjectHandle& resources,
+                                           const DecodeOptions& options) {
+  PlaneDecoder decoder(document, image, inline_data, resources, PlaneKind::kColor);
+  if (!decoder.Open()) return nullptr;
+  QPDFObjectHandle dict = decoder.dict();
+  if (decoder.space() && decoder.space()->PaintsNothing()) return nullptr;
+  int factor_x = AxisFactor(decoder.width(), options.max_width);
+  int factor_y = AxisFactor(decoder.height(), options.max_height);
+  while (static_cast<int64_t>(decoder.width() / factor_x) * (decoder.height() / factor_y) >
+         kMaxDecodedPixels) {
+    ++factor_x;
+    ++factor_y;
+  }
+
+  QPDFObjectHandle mask = decoder.image_mask() ? QPDFObjectHandle::newNull() : dict.getKey("/Mask");
+  if (mask.isArray()) {
+    std::vector<int> key;
+    for (float value : NumberArray(mask)) key.push_back(static_cast<int>(std::lround(value)));
+    decoder.set_color_key(std::move(key));
+  }
+
+  Plane plane;
+  if (!decoder.Decode(factor_x, factor_y, &plane)) return nullptr;
+
+  auto result = std::make_shared<DecodedImage>();
+  result->source_width = decoder.width();
+  result->source_height = decoder.height();
+  result->interpolate = BoolEntry(dict, "/Interpolate", "/I");
+
+  if (decoder.image_mask()) {
+    result->is_stencil = true;
+    result->has_alpha = true;
+    result->width = plane.width;
+    result->height = plane.height;
+    result->rgba.assign(static_cast<size_t>(plane.width) * plane.height * 4, 0);
+    for (size_t i = 0; i < plane.data.size(); ++i) result->rgba[4 * i + 3] = plane.data[i];
+    return result;
+  }
+
+  QPDFObjectHandle smask = inline_data ? QPDFObjectHandle::newNull() : dict.getKey("/SMask");
+  Plane alpha;
+  bool have_alpha = false;
+  if (smask.isStream()) {
+    have_alpha = DecodeMask(document, smask, PlaneKind::kGray, plane.width, plane.height, &alpha);
+    if (have_alpha) {
+      result->has_soft_mask = true;
+      std::vector<float> matte = NumberArray(smask.getDict().getKey("/Matte"));
+      if (decoder.space() && matte.size() == static_cast<size_t>(decoder.space()->components())) {
+        float rgb[3];
+        decoder.space()->ToRGB(matte.data(), rgb);
+        uint8_t matte_rgb[3];
+        for (int c = 0; c < 3; ++c) {
+          matte_rgb[c] = static_cast<uint8_t>(std::lround(std::clamp(rgb[c], 0.0f, 1.0f) * 255));
+        }
+        Unmatte(matte_rgb, alpha, &plane);
+      }
+    }
+  } else if (mask.isStream()) {
+    PlaneDecoder probe(document, mask, nullptr, QPDFObjectHandle::newNull(), PlaneKind::kStencil);
+    if (probe.Open()) {
+      // A finer stencil than the image keeps its edges: the image grows to its size.
+      int width =
+          std::max(plane.width, (probe.width() + AxisFactor(probe.width(), options.max_width) - 1) /
+                                    AxisFactor(probe.width(), options.max_width));
+      int height = std::max(plane.height,
+                            (probe.height() + AxisFactor(probe.height(), options.max_height) - 1) /
+                                AxisFactor(probe.height(), options.max_height));
+      if (static_cast<int64_t>(width) * height > kMaxDecodedPixels) {
+        width = plane.width;
+        height = plane.height;
+      }
+      have_alpha = DecodeMask(document, mask, PlaneKind::kStencil, width, height, &alpha);
+      if (have_alpha) plane = Resample(plane, width, height);
+    }
+  }
+
+  result->width = plane.width;
+  result->height = plane.height;
+  if (have_alpha) {
+    for (size_t i = 0; i < alpha.data.size(); ++i) {
+      uint8_t& a = plane.data[4 * i + 3];
+      a = static_cast<uint8_t>((a * alpha.data[i] + 127) / 255);
+    }
+  }
+  for (size_t i = 3; i < plane.data.size(); i += 4) {
+    if (plane.data[i] != 255) {
+      result->has_alpha = true;
+      break;
+    }
+  }
+  result->rgba = std::move(plane.data);
+  return result;
+}
+
+}  // namespace
 
 std::shared_ptr<const DecodedImage> DecodeImage(doc::Document& document,
                                                 const QPDFObjectHandle& image,
                                                 const std::string* inline_data,
                                                 const QPDFObjectHandle& resources,
                                                 const DecodeOptions& options) {
-  return nullptr;
+  try {
+    return Decode(document, image, inline_data, resources, options);
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 }  // namespace engine::image

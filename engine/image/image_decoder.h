@@ -20,7 +20,7 @@ namespace engine::image {
 
 // The largest number of pixels a decoded image may hold. Images larger than this are
 // decoded reduced (keeping their aspect) so that they fit.
-constexpr int64_t kMaxDecodedPixels = int64_t{1} << 26;
+constexpr int64_t kMaxDecodedPixels = int64_t{1} << 25;
 // The largest width or height an image dictionary may declare.
 constexpr int kMaxImageDimension = 1 << 17;
 

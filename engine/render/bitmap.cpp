@@ -113,6 +113,19 @@ void Bitmap::CompositeRect(int left, int top, int right, int bottom, uint32_t co
   const uint32_t c2 = red_first ? b : r;
   const int bpp = bytes_per_pixel();
   const size_t count = static_cast<size_t>(right - left);
+  // Format 4 over a pixel of alpha a: new alpha N = a + A − a × A / 255 and colour weight
+  // W = A × 255 / N, tabulated for the 256 values of a.
+  struct {
+    uint8_t alpha[256];
+    uint8_t weight[256];
+  } blend;
+  if (format_ == Format::kBgra && alpha != 255) {
+    for (uint32_t a = 1; a < 256; ++a) {
+      const uint32_t new_alpha = a + alpha - a * alpha / 255;
+      blend.alpha[a] = static_cast<uint8_t>(new_alpha);
+      blend.weight[a] = static_cast<uint8_t>(alpha * 255 / new_alpha);
+    }
+  }
 
   for (int y = top; y < bottom; ++y) {
     uint8_t* p = row(y) + static_cast<size_t>(left) * bpp;
@@ -163,12 +176,11 @@ void Bitmap::CompositeRect(int left, int top, int right, int bottom, uint32_t co
             p[3] = static_cast<uint8_t>(alpha);
             continue;
           }
-          const uint32_t new_alpha = dest_alpha + alpha - dest_alpha * alpha / 255;
-          const uint32_t weight = alpha * 255 / new_alpha;
+          const uint32_t weight = blend.weight[dest_alpha];
           p[0] = Mix(p[0], c0, weight);
           p[1] = Mix(p[1], c1, weight);
           p[2] = Mix(p[2], c2, weight);
-          p[3] = static_cast<uint8_t>(new_alpha);
+          p[3] = blend.alpha[dest_alpha];
         }
         break;
     }

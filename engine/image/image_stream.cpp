@@ -1,0 +1,219 @@
+// Reading an image's data through qpdf's stream filters.
+#include "engine/image/image_stream.h"
+
+#include <qpdf/QPDF.hh>
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "engine/doc/document.h"
+
+namespace engine::image {
+namespace {
+
+// A stream in a private empty document, used to run qpdf's filters over data that is not
+// a stream of the document itself (inline images, the part of a chain before DCT or JPX).
+class ScratchStream : public doc::DocumentCache {
+ public:
+  ScratchStream() {
+    qpdf_.setSuppressWarnings(true);
+    qpdf_.emptyPDF();
+    stream_ = qpdf_.newStream();
+  }
+  QPDFObjectHandle& stream() { return stream_; }
+
+ private:
+  QPDF qpdf_;
+  QPDFObjectHandle stream_;
+};
+
+// Passes data on and throws once more than `limit` bytes went through.
+class LimitPipeline : public Pipeline {
+ public:
+  LimitPipeline(Pipeline* next, size_t limit) : Pipeline("image limit", next), limit_(limit) {}
+  void write(unsigned char const* data, size_t len) override {
+    if (len > limit_ - count_) {
+      size_t rest = limit_ - count_;
+      count_ = limit_;
+      if (rest > 0) getNext()->write(data, rest);
+      throw std::length_error("image data exceeds its limit");
+    }
+    count_ += len;
+    getNext()->write(data, len);
+  }
+  void finish() override { getNext()->finish(); }
+  size_t count() const { return count_; }
+
+ private:
+  size_t limit_;
+  size_t count_ = 0;
+};
+
+std::string FullFilterName(const std::string& name) {
+  static const std::pair<const char*, const char*> kAbbreviations[] = {
+      {"/AHx", "/ASCIIHexDecode"}, {"/A85", "/ASCII85Decode"},  {"/LZW", "/LZWDecode"},
+      {"/Fl", "/FlateDecode"},     {"/RL", "/RunLengthDecode"}, {"/CCF", "/CCITTFaxDecode"},
+      {"/DCT", "/DCTDecode"}};
+  for (const auto& [abbreviation, full] : kAbbreviations) {
+    if (name == abbreviation) return full;
+  }
+  return name;
+}
+
+ImageFilter SpecificFilter(const std::string& name) {
+  if (name == "/DCTDecode") return ImageFilter::kDct;
+  if (name == "/JPXDecode") return ImageFilter::kJpx;
+  if (name == "/CCITTFaxDecode") return ImageFilter::kCcitt;
+  if (name == "/JBIG2Decode") return ImageFilter::kJbig2;
+  return ImageFilter::kNone;
+}
+
+bool IsGenericFilter(const std::string& name) {
+  return name == "/ASCIIHexDecode" || name == "/ASCII85Decode" || name == "/LZWDecode" ||
+         name == "/FlateDecode" || name == "/RunLengthDecode" || name == "/Crypt";
+}
+
+QPDFObjectHandle Entry(QPDFObjectHandle dict, const char* key, const char* abbreviation) {
+  if (!dict.isDictionary()) return QPDFObjectHandle::newNull();
+  QPDFObjectHandle value = dict.getKey(key);
+  if (value.isNull() && abbreviation) value = dict.getKey(abbreviation);
+  return value;
+}
+
+struct FilterStep {
+  std::string name;
+  QPDFObjectHandle params;
+};
+
+// The filter chain of an image dictionary; false when it is malformed.
+bool FilterChain(QPDFObjectHandle dict, std::vector<FilterStep>* chain) {
+  QPDFObjectHandle filter = Entry(dict, "/Filter", "/F");
+  QPDFObjectHandle params = Entry(dict, "/DecodeParms", "/DP");
+  std::vector<QPDFObjectHandle> names;
+  if (filter.isName()) {
+    names.push_back(filter);
+  } else if (filter.isArray()) {
+    names = filter.getArrayAsVector();
+  } else if (!filter.isNull()) {
+    return false;
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!names[i].isName()) return false;
+    FilterStep step;
+    step.name = FullFilterName(names[i].getName());
+    if (params.isArray()) {
+      if (static_cast<int>(i) < params.getArrayNItems()) {
+        step.params = params.getArrayItem(static_cast<int>(i));
+      }
+    } else if (names.size() == 1) {
+      step.params = params;
+    }
+    if (!step.params.isInitialized() || !step.params.isDictionary()) {
+      step.params = QPDFObjectHandle::newNull();
+    }
+    chain->push_back(std::move(step));
+  }
+  return true;
+}
+
+// A copy of a decode parameter dictionary holding only its direct scalar values, fit for
+// the scratch document.
+QPDFObjectHandle ScalarCopy(QPDFObjectHandle params) {
+  if (!params.isDictionary()) return QPDFObjectHandle::newNull();
+  QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
+  for (const std::string& key : params.getKeys()) {
+    QPDFObjectHandle value = params.getKey(key);
+    if (value.isInteger()) {
+      copy.replaceKey(key, QPDFObjectHandle::newInteger(value.getIntValue()));
+    } else if (value.isReal()) {
+      copy.replaceKey(key, QPDFObjectHandle::newReal(value.getNumericValue(), 6));
+    } else if (value.isBool()) {
+      copy.replaceKey(key, QPDFObjectHandle::newBool(value.getBoolValue()));
+    } else if (value.isName()) {
+      copy.replaceKey(key, QPDFObjectHandle::newName(value.getName()));
+    }
+  }
+  return copy;
+}
+
+// Runs the generic filters `steps` over `data` into `out`.
+bool RunGenericFilters(doc::Document& document, const std::string& data,
+                       const std::vector<FilterStep>& steps, LimitPipeline* out) {
+  if (steps.empty()) {
+    out->write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    return true;
+  }
+  QPDFObjectHandle filters = QPDFObjectHandle::newArray();
+  QPDFObjectHandle params = QPDFObjectHandle::newArray();
+  for (const FilterStep& step : steps) {
+    filters.appendItem(QPDFObjectHandle::newName(step.name));
+    params.appendItem(ScalarCopy(step.params));
+  }
+  QPDFObjectHandle& stream = document.cache<ScratchStream>().stream();
+  stream.replaceStreamData(data, filters, params);
+  bool attempted = false;
+  stream.pipeStreamData(out, &attempted, 0, qpdf_dl_specialized, true, false);
+  return attempted;
+}
+
+}  // namespace
+
+bool FindImageFilter(const QPDFObjectHandle& dict, ImageFilter* filter, QPDFObjectHandle* params) {
+  std::vector<FilterStep> chain;
+  if (!FilterChain(dict, &chain)) return false;
+  *filter = ImageFilter::kNone;
+  *params = QPDFObjectHandle::newNull();
+  for (size_t i = 0; i < chain.size(); ++i) {
+    ImageFilter specific = SpecificFilter(chain[i].name);
+    if (specific != ImageFilter::kNone) {
+      if (i + 1 != chain.size()) return false;
+      *filter = specific;
+      *params = chain[i].params;
+    } else if (!IsGenericFilter(chain[i].name)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ReadImageStream(doc::Document& document, QPDFObjectHandle image,
+                     const std::string* inline_data, size_t limit, Pipeline* out) {
+  QPDFObjectHandle dict = image.isStream() ? image.getDict() : image;
+  std::vector<FilterStep> chain;
+  if (!FilterChain(dict, &chain)) return false;
+  bool specific = !chain.empty() && SpecificFilter(chain.back().name) != ImageFilter::kNone;
+  if (specific) chain.pop_back();
+  LimitPipeline limited(out, limit);
+  bool attempted = true;
+  try {
+    if (inline_data) {
+      attempted = RunGenericFilters(document, *inline_data, chain, &limited);
+    } else if (!image.isStream()) {
+      return false;
+    } else if (!specific) {
+      image.pipeStreamData(&limited, &attempted, 0, qpdf_dl_specialized, true, false);
+      if (chain.empty()) attempted = true;
+    } else if (chain.empty()) {
+      image.pipeStreamData(&limited, nullptr, 0, qpdf_dl_none, true, false);
+    } else {
+      std::string raw;
+      StringSink sink(&raw, limit);
+      image.pipeStreamData(&sink, nullptr, 0, qpdf_dl_none, true, false);
+      attempted = RunGenericFilters(document, raw, chain, &limited);
+    }
+  } catch (const std::exception&) {
+    // A sink that has all it needs stops the transfer by throwing; what arrived counts.
+  }
+  return attempted && limited.count() > 0;
+}
+
+StringSink::StringSink(std::string* out, size_t limit)
+    : Pipeline("image string", nullptr), out_(out), limit_(limit) {}
+
+void StringSink::write(unsigned char const* data, size_t len) {
+  if (len > limit_ - out_->size()) throw std::length_error("image data exceeds its limit");
+  out_->append(reinterpret_cast<const char*>(data), len);
+}
+
+}  // namespace engine::image

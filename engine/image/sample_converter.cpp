@@ -1,0 +1,147 @@
+// Conversion of packed image samples into 8-bit pixels.
+#include "engine/image/sample_converter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine::image {
+namespace {
+
+uint8_t ToByte(float value) {
+  if (!(value > 0.0f)) return 0;
+  if (value >= 1.0f) return 255;
+  return static_cast<uint8_t>(value * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+SampleConverter::SampleConverter(const SampleFormat& format,
+                                 std::shared_ptr<const color::ColorSpace> space,
+                                 const std::vector<float>& decode,
+                                 const std::vector<int>& color_key, BoxReducer* out)
+    : format_(format),
+      space_(std::move(space)),
+      decode_(decode),
+      color_key_(color_key),
+      out_(out),
+      out_channels_(4) {
+  pixels_.resize(static_cast<size_t>(format_.width) * 4);
+  if (format_.components == 1 && format_.bits <= 8) {
+    BuildTable();
+    return;
+  }
+  row8_ = format_.bits == 8;
+  for (int c = 0; c < format_.components && row8_; ++c) {
+    float low;
+    float high;
+    space_->DefaultDecode(c, 8, &low, &high);
+    row8_ = decode_[2 * c] == low && decode_[2 * c + 1] == high;
+  }
+  rgb_.resize(static_cast<size_t>(format_.width) * 3);
+  if (!row8_) values_.resize(static_cast<size_t>(format_.width) * format_.components);
+}
+
+SampleConverter::SampleConverter(const SampleFormat& format, float decode_low, float decode_high,
+                                 bool invert, BoxReducer* out)
+    : format_(format),
+      decode_{decode_low, decode_high},
+      mask_(true),
+      invert_(invert),
+      out_(out),
+      out_channels_(1) {
+  pixels_.resize(static_cast<size_t>(format_.width));
+  if (format_.bits <= 8) BuildTable();
+}
+
+void SampleConverter::BuildTable() {
+  const int count = 1 << format_.bits;
+  const float max_value = static_cast<float>(count - 1);
+  table_.resize(static_cast<size_t>(count) * out_channels_);
+  for (int v = 0; v < count; ++v) {
+    float value = decode_[0] + v * (decode_[1] - decode_[0]) / max_value;
+    uint8_t* entry = &table_[static_cast<size_t>(v) * out_channels_];
+    if (mask_) {
+      float level = std::clamp(value, 0.0f, 1.0f);
+      entry[0] = ToByte(invert_ ? 1.0f - level : level);
+      continue;
+    }
+    float rgb[3];
+    space_->ToRGB(&value, rgb);
+    entry[0] = ToByte(rgb[0]);
+    entry[1] = ToByte(rgb[1]);
+    entry[2] = ToByte(rgb[2]);
+    bool keyed = !color_key_.empty() && v >= color_key_[0] && v <= color_key_[1];
+    entry[3] = keyed ? 0 : 255;
+  }
+}
+
+uint32_t SampleConverter::Sample(const uint8_t* row, size_t index) const {
+  switch (format_.bits) {
+    case 1:
+      return (row[index >> 3] >> (7 - (index & 7))) & 1;
+    case 2:
+      return (row[index >> 2] >> (6 - 2 * (index & 3))) & 3;
+    case 4:
+      return (row[index >> 1] >> (4 - 4 * (index & 1))) & 15;
+    case 8:
+      return row[index];
+    default:
+      return (static_cast<uint32_t>(row[2 * index]) << 8) | row[2 * index + 1];
+  }
+}
+
+void SampleConverter::Row(const uint8_t* samples) {
+  const int width = format_.width;
+  if (!table_.empty()) {
+    uint8_t* out = pixels_.data();
+    for (int x = 0; x < width; ++x, out += out_channels_) {
+      const uint8_t* entry = &table_[static_cast<size_t>(Sample(samples, x)) * out_channels_];
+      std::memcpy(out, entry, out_channels_);
+    }
+  } else if (mask_) {
+    const float max_value = static_cast<float>((1u << format_.bits) - 1);
+    for (int x = 0; x < width; ++x) {
+      float value = decode_[0] + Sample(samples, x) * (decode_[1] - decode_[0]) / max_value;
+      float level = std::clamp(value, 0.0f, 1.0f);
+      pixels_[x] = ToByte(invert_ ? 1.0f - level : level);
+    }
+  } else {
+    ConvertGeneral(samples);
+  }
+  out_->Row(pixels_.data());
+}
+
+void SampleConverter::ConvertGeneral(const uint8_t* samples) {
+  const int components = format_.components;
+  const int width = format_.width;
+  if (row8_) {
+    space_->ToRGBRow8(samples, width, rgb_.data());
+  } else {
+    const float max_value = static_cast<float>((1u << format_.bits) - 1);
+    size_t index = 0;
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < components; ++c, ++index) {
+        values_[index] = decode_[2 * c] +
+                         Sample(samples, index) * (decode_[2 * c + 1] - decode_[2 * c]) / max_value;
+      }
+    }
+    space_->ToRGBRow(values_.data(), width, rgb_.data());
+  }
+  uint8_t* out = pixels_.data();
+  const uint8_t* rgb = rgb_.data();
+  size_t index = 0;
+  for (int x = 0; x < width; ++x, out += 4, rgb += 3) {
+    out[0] = rgb[0];
+    out[1] = rgb[1];
+    out[2] = rgb[2];
+    bool keyed = !color_key_.empty();
+    for (int c = 0; c < components; ++c, ++index) {
+      if (!keyed) continue;
+      int raw = static_cast<int>(Sample(samples, index));
+      keyed = raw >= color_key_[2 * c] && raw <= color_key_[2 * c + 1];
+    }
+    out[3] = keyed ? 0 : 255;
+  }
+}
+
+}  // namespace engine::image
