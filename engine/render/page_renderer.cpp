@@ -56,8 +56,9 @@ geom::Matrix GlyphToUser(const page::TextObject& text, size_t i) {
   const geom::Point& origin = text.chars[i].origin;
   const float size = ts.font_size;
   const geom::Matrix glyph_to_text(size * ts.horizontal_scale, 0, 0, size, origin.x, origin.y);
-  const geom::Matrix font_matrix =
-      ts.font && ts.font->IsType3() ? ts.font->FontMatrix() : geom::Matrix(0.001f, 0, 0, 0.001f, 0, 0);
+  const geom::Matrix font_matrix = ts.font && ts.font->IsType3()
+                                       ? ts.font->FontMatrix()
+                                       : geom::Matrix(0.001f, 0, 0, 0.001f, 0, 0);
   return font_matrix.Then(glyph_to_text).Then(text.text_matrix);
 }
 
@@ -160,8 +161,9 @@ std::shared_ptr<const ClipRegion> PageRenderer::RegionFor(const page::GraphicsSt
   if (it != masked_clips_.end()) return it->second;
   std::shared_ptr<const MaskValues> mask = SoftMaskFor(*state.soft_mask);
   std::shared_ptr<const ClipRegion> region =
-      mask ? std::make_shared<ClipRegion>(clip->MultiplyMask(mask->box, mask->values, mask->outside))
-           : clip;
+      mask
+          ? std::make_shared<ClipRegion>(clip->MultiplyMask(mask->box, mask->values, mask->outside))
+          : clip;
   clip_bytes_ += region->MemorySize();
   masked_clips_[key] = region;
   return region;
@@ -177,7 +179,8 @@ std::shared_ptr<const PageRenderer::MaskValues> PageRenderer::SoftMaskFor(
   const geom::IntRect box = base_clip_.box();
   if (group.isStream() && !box.IsEmpty() && depth_ < kMaxDepth) {
     QPDFObjectHandle group_dict = group.getDict();
-    const bool luminosity = dict.getKey("/S").isName() && dict.getKey("/S").getName() == "/Luminosity";
+    const bool luminosity =
+        dict.getKey("/S").isName() && dict.getKey("/S").getName() == "/Luminosity";
     // The backdrop: BC in the group's colour space, black by default.
     Rgba backdrop{0, 0, 0, 255};
     QPDFObjectHandle resources = group_dict.getKey("/Resources");
@@ -270,8 +273,7 @@ bool PageRenderer::RenderPatternCell(const QPDFObjectHandle& pattern, Bitmap& ta
   const page::ParsedContent parsed = page::ParseContent(document_, stream, context);
   BitmapCanvas canvas(target, false, false);
   PageRenderer renderer(document_, page_, canvas, pattern_to_bitmap,
-                        ClipRegion({0, 0, target.width(), target.height()}), options_,
-                        depth_ + 1);
+                        ClipRegion({0, 0, target.width(), target.height()}), options_, depth_ + 1);
   renderer.Draw(parsed.objects, context.resources, geom::Matrix());
   return true;
 }
@@ -297,8 +299,8 @@ bool PageRenderer::MakePaint(const color::Color& color, float alpha, page::Blend
     QPDFObjectHandle type = dict.getKey("/PatternType");
     const int pattern_type = type.isInteger() ? type.getIntValueAsInt() : 0;
     if (pattern_type == 2) {
-      *source = MakePatternSource(document_, pattern, content_.resources, content_.base_to_device,
-                                  area);
+      *source =
+          MakePatternSource(document_, pattern, content_.resources, content_.base_to_device, area);
     } else if (pattern_type == 1) {
       float rgb[3] = {0, 0, 0};
       color.ToRGB(rgb);
@@ -458,8 +460,8 @@ void PageRenderer::DrawType3Text(const page::TextObject& text, const ClipRegion&
   const std::shared_ptr<const font::Font>& font = state.text.font;
   Paint fill_paint;
   std::unique_ptr<PaintSource> unused;
-  const bool have_fill = MakePaint(state.fill, state.fill_alpha, state.blend, clip.box(),
-                                   &fill_paint, &unused);
+  const bool have_fill =
+      MakePaint(state.fill, state.fill_alpha, state.blend, clip.box(), &fill_paint, &unused);
   const geom::Matrix user_to_device = state.ctm.Then(device_);
   Type3GlyphCache& cache = document_.cache<Type3GlyphCache>();
   for (size_t i = 0; i < text.chars.size(); ++i) {
@@ -473,8 +475,7 @@ void PageRenderer::DrawType3Text(const page::TextObject& text, const ClipRegion&
     if (!std::isfinite(glyph_to_device.Determinant()) || glyph_to_device.Determinant() == 0) {
       continue;
     }
-    PageRenderer renderer(document_, page_, *canvas_, glyph_to_device, clip, options_,
-                          depth_ + 1);
+    PageRenderer renderer(document_, page_, *canvas_, glyph_to_device, clip, options_, depth_ + 1);
     if (uncoloured) renderer.set_forced_color(fill_paint.color);
     QPDFObjectHandle resources = font->Resources();
     renderer.Draw(glyph->objects, resources.isDictionary() ? resources : content_.resources,
@@ -509,8 +510,7 @@ void PageRenderer::DrawImage(const page::ImageObject& object, const ClipRegion& 
          MakePaint(state.fill, state.fill_alpha, state.blend, region->box(), &paint, &pattern))) {
       // Image pixel space (y down, a unit per pixel) onto the unit square, then the CTM.
       const geom::Matrix image_to_device =
-          geom::Matrix(1.0f / decoded->width, 0, 0, -1.0f / decoded->height, 0, 1)
-              .Then(to_device);
+          geom::Matrix(1.0f / decoded->width, 0, 0, -1.0f / decoded->height, 0, 1).Then(to_device);
       ImageSource source(*decoded, image_to_device, options_.image_smooth, paint.color);
       // A stencil painted with a pattern: the pattern's pixels through the stencil's alpha.
       if (!pattern) paint.source = &source;
@@ -528,7 +528,8 @@ void PageRenderer::DrawImage(const page::ImageObject& object, const ClipRegion& 
             pixels.resize(static_cast<size_t>(len) * 4);
             covers.resize(len);
             source.Generate(x, y, len, pixels.data());
-            for (int i = 0; i < len; ++i) covers[i] = static_cast<uint8_t>(Div255(c[i] * pixels[4 * i + 3]));
+            for (int i = 0; i < len; ++i)
+              covers[i] = static_cast<uint8_t>(Div255(c[i] * pixels[4 * i + 3]));
             painter.Span(y, x, len, covers.data());
           });
         }

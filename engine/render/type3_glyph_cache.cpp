@@ -24,8 +24,8 @@ std::shared_ptr<const page::ParsedContent> Type3GlyphCache::Get(
     if (!context.resources.isDictionary()) context.resources = fallback_resources;
     context.area = {-1e6f, -1e6f, 1e6f, 1e6f};
     context.nesting = nesting + 1;
-    parsed = std::make_shared<page::ParsedContent>(
-        page::ParseContent(document, procedure, context));
+    parsed =
+        std::make_shared<page::ParsedContent>(page::ParseContent(document, procedure, context));
   }
   if (glyphs_.size() >= kMaxGlyphs) {
     glyphs_.clear();
