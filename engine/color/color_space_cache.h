@@ -8,8 +8,11 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/color/color_space.h"
+#include "engine/color/icc_profile.h"
 #include "engine/doc/document.h"
 
 namespace engine::color {
@@ -39,8 +42,23 @@ class ColorSpaceCache : public doc::DocumentCache {
   std::shared_ptr<const ColorSpace> ParseArray(QPDFObjectHandle array,
                                                const QPDFObjectHandle& resources, int depth,
                                                bool* cacheable);
+  std::shared_ptr<const ColorSpace> ParseIccBased(QPDFObjectHandle stream,
+                                                  const QPDFObjectHandle& resources, int depth,
+                                                  bool* cacheable);
+  std::shared_ptr<const ColorSpace> ParseIndexed(QPDFObjectHandle array,
+                                                 const QPDFObjectHandle& resources, int depth,
+                                                 bool* cacheable);
+  std::shared_ptr<const ColorSpace> ParseSeparation(QPDFObjectHandle array, bool device_n,
+                                                    const QPDFObjectHandle& resources, int depth,
+                                                    bool* cacheable);
+  // The profile in an ICC stream, loaded once per stream; null when it cannot be used.
+  std::shared_ptr<const IccProfile> Profile(QPDFObjectHandle stream);
 
   std::map<QPDFObjGen, std::shared_ptr<const ColorSpace>> spaces_;
+  // Names looked up at the top level, by the ColorSpace dictionary (or the resource
+  // dictionary holding it directly) that they were found in.
+  std::map<std::pair<QPDFObjGen, std::string>, std::shared_ptr<const ColorSpace>> named_spaces_;
+  std::map<QPDFObjGen, std::shared_ptr<const IccProfile>> profiles_;
 };
 
 }  // namespace engine::color

@@ -92,6 +92,27 @@ TEST(ColorSpaceTest, IndirectObjectsAreCachedAndResourceNamesAreNot) {
   EXPECT_EQ(rgb->PatternBase()->family(), Family::kDeviceRGB);
 }
 
+TEST(ColorSpaceTest, NamesAreCachedPerColorSpaceDictionary) {
+  QPDF qpdf;
+  qpdf.emptyPDF();
+  QPDFObjectHandle first = qpdf.makeIndirectObject(
+      Parse("<< /ColorSpace << /CS0 [/Indexed /DeviceRGB 0 <FF0000>] >> >>"));
+  QPDFObjectHandle second = qpdf.makeIndirectObject(
+      Parse("<< /ColorSpace << /CS0 [/Indexed /DeviceRGB 0 <0000FF>] >> >>"));
+  ColorSpaceCache cache;
+  auto red = cache.Resolve(Parse("/CS0"), first);
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(cache.Resolve(Parse("/CS0"), first), red);
+  auto blue = cache.Resolve(Parse("/CS0"), second);
+  ASSERT_NE(blue, nullptr);
+  const float index = 0;
+  float rgb[3];
+  blue->ToRGB(&index, rgb);
+  ExpectRGB(rgb, 0, 0, 1);
+  red->ToRGB(&index, rgb);
+  ExpectRGB(rgb, 1, 0, 0);
+}
+
 TEST(ColorSpaceTest, DeviceConversions) {
   struct Case {
     std::shared_ptr<const ColorSpace> space;

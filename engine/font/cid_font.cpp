@@ -1,0 +1,240 @@
+// Composite fonts: CMaps, CID metrics and CID-to-glyph mapping.
+#include "engine/font/cid_font.h"
+
+#include <algorithm>
+
+#include "engine/font/font_cache.h"
+#include "engine/font/glyph_list.h"
+#include "engine/font/object_values.h"
+#include "engine/font/system_fonts.h"
+
+namespace engine::font {
+namespace {
+
+// Embedded CMap programs larger than this are ignored.
+constexpr size_t kMaxCMapSize = 16u << 20;
+
+std::string StringValue(QPDFObjectHandle object) {
+  if (!object.isInitialized() || !object.isString()) return std::string();
+  return object.getStringValue();
+}
+
+uint32_t CidValue(QPDFObjectHandle object, bool* ok) {
+  float v = NumberValue(object, -1);
+  *ok = v >= 0 && v <= 0xFFFFFFFF && object.isNumber();
+  return *ok ? static_cast<uint32_t>(v) : 0;
+}
+
+}  // namespace
+
+CidFont::CidFont(const QPDFObjectHandle& dict, FontCache& cache) {
+  QPDFObjectHandle descendants = DictValue(dict, "/DescendantFonts");
+  QPDFObjectHandle cid_font;
+  if (descendants.isInitialized() && descendants.isArray() && descendants.getArrayNItems() > 0) {
+    cid_font = descendants.getArrayItem(0);
+  } else if (descendants.isInitialized() && descendants.isDictionary()) {
+    cid_font = descendants;
+  }
+  if (!cid_font.isDictionary()) cid_font = QPDFObjectHandle::newDictionary();
+  ReadEncoding(dict, cache);
+  QPDFObjectHandle info = DictValue(cid_font, "/CIDSystemInfo");
+  registry_ = StringValue(DictValue(info, "/Registry"));
+  ordering_ = StringValue(DictValue(info, "/Ordering"));
+  if (ordering_.empty()) {
+    registry_ = cmap_->registry();
+    ordering_ = cmap_->ordering();
+  }
+  if (registry_ == "Adobe") collection_unicode_ = cache.CidToUnicode(ordering_);
+  FontDescriptor descriptor = FontDescriptor::Read(DictValue(cid_font, "/FontDescriptor"));
+  ReadWidths(cid_font);
+  to_unicode_ = ReadToUnicode(dict);
+  LoadFace(dict, cid_font, descriptor, cache);
+  SetMetrics(descriptor);
+}
+
+void CidFont::ReadEncoding(const QPDFObjectHandle& dict, FontCache& cache) {
+  QPDFObjectHandle encoding = DictValue(dict, "/Encoding");
+  if (encoding.isInitialized() && encoding.isName()) {
+    cmap_ = cache.PredefinedCMap(NameValue(encoding));
+  } else if (encoding.isInitialized() && encoding.isStream()) {
+    std::string program = StreamData(encoding, kMaxCMapSize);
+    CMap::Resolver resolver = [&cache](const std::string& name, int depth) {
+      return cache.PredefinedCMap(name, depth);
+    };
+    std::string use = NameValue(DictValue(encoding, "/UseCMap"));
+    if (!use.empty()) program = "/" + use + " usecmap\n" + program;
+    cmap_ = CMap::Parse(program, resolver);
+  }
+  if (!cmap_) cmap_ = CMap::Identity(false);
+}
+
+void CidFont::ReadWidths(const QPDFObjectHandle& cid_font) {
+  default_width_ = NumberValue(DictValue(cid_font, "/DW"), 1000);
+  QPDFObjectHandle w = DictValue(cid_font, "/W");
+  size_t entries = 0;
+  if (w.isInitialized() && w.isArray()) {
+    int n = w.getArrayNItems();
+    for (int i = 0; i < n && entries < kMaxMetricEntries;) {
+      bool ok = false;
+      uint32_t first = CidValue(w.getArrayItem(i), &ok);
+      if (!ok || i + 1 >= n) break;
+      QPDFObjectHandle next = w.getArrayItem(i + 1);
+      if (next.isArray()) {
+        int m = next.getArrayNItems();
+        for (int j = 0; j < m && entries < kMaxMetricEntries; ++j, ++entries) {
+          float width = NumberValue(next.getArrayItem(j), default_width_);
+          widths_.Insert(first + static_cast<uint64_t>(j), first + static_cast<uint64_t>(j), width);
+        }
+        i += 2;
+      } else {
+        uint32_t last = CidValue(next, &ok);
+        if (!ok || i + 2 >= n) break;
+        widths_.Insert(first, last, NumberValue(w.getArrayItem(i + 2), default_width_));
+        ++entries;
+        i += 3;
+      }
+    }
+  }
+  QPDFObjectHandle dw2 = DictValue(cid_font, "/DW2");
+  if (dw2.isInitialized() && dw2.isArray() && dw2.getArrayNItems() == 2) {
+    default_vy_ = NumberValue(dw2.getArrayItem(0), 880);
+    default_w1y_ = NumberValue(dw2.getArrayItem(1), -1000);
+  }
+  QPDFObjectHandle w2 = DictValue(cid_font, "/W2");
+  entries = 0;
+  if (w2.isInitialized() && w2.isArray()) {
+    int n = w2.getArrayNItems();
+    for (int i = 0; i < n && entries < kMaxMetricEntries;) {
+      bool ok = false;
+      uint32_t first = CidValue(w2.getArrayItem(i), &ok);
+      if (!ok || i + 1 >= n) break;
+      QPDFObjectHandle next = w2.getArrayItem(i + 1);
+      if (next.isArray()) {
+        int m = next.getArrayNItems();
+        for (int j = 0; j + 2 < m && entries < kMaxMetricEntries; j += 3, ++entries) {
+          VerticalMetric v{NumberValue(next.getArrayItem(j), default_w1y_),
+                           NumberValue(next.getArrayItem(j + 1)),
+                           NumberValue(next.getArrayItem(j + 2), default_vy_)};
+          uint64_t cid = first + static_cast<uint64_t>(j / 3);
+          vertical_.Insert(cid, cid, v);
+        }
+        i += 2;
+      } else {
+        uint32_t last = CidValue(next, &ok);
+        if (!ok || i + 4 >= n) break;
+        VerticalMetric v{NumberValue(w2.getArrayItem(i + 2), default_w1y_),
+                         NumberValue(w2.getArrayItem(i + 3)),
+                         NumberValue(w2.getArrayItem(i + 4), default_vy_)};
+        vertical_.Insert(first, last, v);
+        ++entries;
+        i += 5;
+      }
+    }
+  }
+}
+
+void CidFont::LoadFace(const QPDFObjectHandle& dict, const QPDFObjectHandle& cid_font,
+                       const FontDescriptor& descriptor, FontCache& cache) {
+  if (descriptor.program_kind != FontDescriptor::ProgramKind::kNone) {
+    face_ = FontFace::FromMemory(cache.library(), descriptor.ProgramData());
+    embedded_ = face_ != nullptr;
+  }
+  if (embedded_) {
+    true_type_ = face_->IsTrueType();
+    QPDFObjectHandle map = DictValue(cid_font, "/CIDToGIDMap");
+    if (map.isInitialized() && map.isStream()) {
+      std::string data = StreamData(map, 2 * kMaxCidToGid);
+      identity_cid_to_gid_ = false;
+      cid_to_gid_.resize(data.size() / 2);
+      for (size_t i = 0; i < cid_to_gid_.size(); ++i) {
+        cid_to_gid_[i] = static_cast<uint16_t>((static_cast<uint8_t>(data[2 * i]) << 8) |
+                                               static_cast<uint8_t>(data[2 * i + 1]));
+      }
+    }
+    return;
+  }
+  SubstituteRequest request;
+  request.base_font = NameValue(DictValue(cid_font, "/BaseFont"));
+  if (request.base_font.empty()) request.base_font = NameValue(DictValue(dict, "/BaseFont"));
+  request.flags = descriptor.flags;
+  request.weight = descriptor.weight;
+  request.italic_angle = descriptor.italic_angle;
+  request.ordering = ordering_;
+  SubstituteFace substitute = FindSubstitute(request);
+  if (!substitute.path.empty()) face_ = cache.SystemFace(substitute.path, substitute.index);
+}
+
+uint32_t CidFont::NextCode(std::string_view bytes, size_t* offset, int* length) const {
+  return cmap_->NextCode(bytes, offset, length);
+}
+
+uint32_t CidFont::Cid(uint32_t code) const { return cmap_->Cid(code, cmap_->CodeLength(code)); }
+
+float CidFont::Width(uint32_t code) const {
+  float width = default_width_;
+  widths_.Lookup(Cid(code), &width);
+  return width;
+}
+
+void CidFont::VerticalMetrics(uint32_t code, float* w1y, float* vx, float* vy) const {
+  VerticalMetric v{default_w1y_, Width(code) / 2, default_vy_};
+  vertical_.Lookup(Cid(code), &v);
+  *w1y = v.w1y;
+  *vx = v.vx;
+  *vy = v.vy;
+}
+
+unsigned CidFont::GlyphIndex(uint32_t code) const {
+  if (!face_) return 0;
+  auto it = glyphs_.find(code);
+  if (it != glyphs_.end()) return it->second;
+  unsigned gid = SelectGlyph(code);
+  glyphs_.emplace(code, gid);
+  return gid;
+}
+
+unsigned CidFont::SelectGlyph(uint32_t code) const {
+  uint32_t cid = Cid(code);
+  unsigned gid = 0;
+  if (embedded_) {
+    if (!true_type_ || identity_cid_to_gid_) {
+      gid = cid;
+    } else if (cid < cid_to_gid_.size()) {
+      gid = cid_to_gid_[cid];
+    }
+    return gid < face_->GlyphCount() ? gid : 0;
+  }
+  std::u32string text = CidUnicode(code);
+  if (text.size() == 1 && face_->SelectEncoding(FT_ENCODING_UNICODE)) {
+    gid = face_->CharIndex(text[0]);
+  }
+  return gid;
+}
+
+std::u32string CidFont::CidUnicode(uint32_t code) const {
+  std::u32string text;
+  if (!embedded_ && to_unicode_ && to_unicode_->Lookup(code, &text) && !text.empty()) {
+    return text;
+  }
+  if (collection_unicode_ && collection_unicode_->Lookup(Cid(code), &text)) return text;
+  return std::u32string();
+}
+
+std::u32string CidFont::Unicode(uint32_t code) const {
+  std::u32string text;
+  if (to_unicode_ && to_unicode_->Lookup(code, &text) && !text.empty()) return text;
+  if (embedded_ && face_->HasGlyphNames()) {
+    if (unsigned gid = GlyphIndex(code)) {
+      text = GlyphNameToUnicode(face_->GlyphName(gid));
+      if (!text.empty()) return text;
+    }
+  }
+  if (collection_unicode_ && collection_unicode_->Lookup(Cid(code), &text) && !text.empty() &&
+      text != U"\uFFFD") {
+    return text;
+  }
+  if (code != 0) text.assign(1, static_cast<char32_t>(code));
+  return text;
+}
+
+}  // namespace engine::font

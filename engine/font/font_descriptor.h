@@ -1,0 +1,40 @@
+// The FontDescriptor of a font: flags, metrics and the embedded font program.
+#ifndef ENGINE_FONT_FONT_DESCRIPTOR_H_
+#define ENGINE_FONT_FONT_DESCRIPTOR_H_
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/geom/rect.h"
+
+namespace engine::font {
+
+struct FontDescriptor {
+  enum class ProgramKind { kNone, kType1, kTrueType, kFontFile3 };
+  // Decoded font programs larger than this are not loaded.
+  static constexpr size_t kMaxProgramSize = 64u << 20;
+
+  // Reads a descriptor dictionary; missing entries keep their defaults.
+  static FontDescriptor Read(QPDFObjectHandle descriptor);
+
+  // The decoded font program, empty when there is none or it cannot be decoded.
+  std::string ProgramData() const;
+
+  bool present = false;
+  uint32_t flags = 0;
+  geom::Rect bbox;
+  float ascent = 0;
+  float descent = 0;
+  float italic_angle = 0;
+  float missing_width = 0;
+  int weight = 0;
+  ProgramKind program_kind = ProgramKind::kNone;
+  std::string program_subtype;  // FontFile3's /Subtype: Type1C, CIDFontType0C, OpenType
+  QPDFObjectHandle program;
+};
+
+}  // namespace engine::font
+
+#endif  // ENGINE_FONT_FONT_DESCRIPTOR_H_

@@ -1,0 +1,86 @@
+// A FreeType face over a font program (in memory or a system font file). Glyphs are loaded
+// unhinted at 1000 pixels per em, so advances and outlines come out directly in glyph space
+// units (1/1000 em; FreeType applies the font's own FontMatrix and units per em).
+#ifndef ENGINE_FONT_FONT_FACE_H_
+#define ENGINE_FONT_FONT_FACE_H_
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <memory>
+#include <string>
+
+#include "engine/geom/path.h"
+
+namespace engine::font {
+
+// An FT_Library; faces keep theirs alive.
+class FreeTypeLibrary {
+ public:
+  // Null when FreeType cannot start.
+  static std::shared_ptr<FreeTypeLibrary> Create();
+  ~FreeTypeLibrary();
+  FreeTypeLibrary(const FreeTypeLibrary&) = delete;
+  FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
+
+  FT_Library get() const { return library_; }
+
+ private:
+  FreeTypeLibrary() = default;
+  FT_Library library_ = nullptr;
+};
+
+class FontFace {
+ public:
+  // The pixel size (per em) glyphs are loaded at: one pixel is one glyph space unit.
+  static constexpr int kUnitsPerEm = 1000;
+
+  // Opens face `index` of a font program held in `data`; null when FreeType rejects it or
+  // the face is not scalable.
+  static std::shared_ptr<FontFace> FromMemory(std::shared_ptr<FreeTypeLibrary> library,
+                                              std::string data, long index = 0);
+  static std::shared_ptr<FontFace> FromFile(std::shared_ptr<FreeTypeLibrary> library,
+                                            const std::string& path, long index = 0);
+  ~FontFace();
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
+
+  FT_Face face() const { return face_; }
+  unsigned GlyphCount() const { return static_cast<unsigned>(face_->num_glyphs); }
+
+  // "TrueType", "CFF", "Type 1", "CID Type 1", ... as FreeType names the format.
+  std::string Format() const;
+  // A TrueType-outline face (glyf table): glyph selection goes through its cmaps.
+  bool IsTrueType() const;
+  bool HasGlyphNames() const { return FT_HAS_GLYPH_NAMES(face_) != 0; }
+
+  // The glyph index of a glyph name, 0 when the face has no such glyph.
+  unsigned GlyphByName(const char* name) const;
+  // The glyph name of `gid`, empty when none.
+  std::string GlyphName(unsigned gid) const;
+
+  // Selects the cmap with the given platform and encoding ids; false when absent.
+  bool SelectCmap(int platform_id, int encoding_id) const;
+  // Selects a cmap by FreeType encoding tag; false when absent.
+  bool SelectEncoding(FT_Encoding encoding) const;
+  // The glyph of `char_code` in the selected cmap, 0 when none.
+  unsigned CharIndex(uint32_t char_code) const;
+
+  // Advance width of `gid` in glyph units; negative when the glyph cannot be loaded.
+  float Advance(unsigned gid) const;
+  // The outline of `gid` in glyph units; false when the glyph cannot be loaded.
+  bool Outline(unsigned gid, geom::Path* path) const;
+
+ private:
+  FontFace() = default;
+  static std::shared_ptr<FontFace> Finish(std::unique_ptr<FontFace> face, FT_Error error);
+  bool LoadGlyph(unsigned gid) const;
+
+  std::shared_ptr<FreeTypeLibrary> library_;
+  std::string data_;  // FreeType reads the program from here for the face's lifetime
+  FT_Face face_ = nullptr;
+};
+
+}  // namespace engine::font
+
+#endif  // ENGINE_FONT_FONT_FACE_H_

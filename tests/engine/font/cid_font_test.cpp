@@ -1,0 +1,171 @@
+// Composite fonts: code splitting, W/DW and W2/DW2 metrics, CID to glyph, unicode chain.
+#include <gtest/gtest.h>
+
+#include "engine/font/cid_font.h"
+#include "tests/engine/font/font_fixture.h"
+
+namespace engine::font {
+namespace {
+
+const CidFont& AsCid(const std::shared_ptr<const Font>& font) {
+  return dynamic_cast<const CidFont&>(*font);
+}
+
+TEST(CidFontTest, IdentityMetrics) {
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /Foo /Encoding /Identity-V "
+              "/DescendantFonts [11 0 R] >>")
+      .Object(11,
+              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Foo /CIDSystemInfo << "
+              "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 900 "
+              "/W [1 [100 200] 10 20 300 30 /bad 40] /DW2 [800 -900] "
+              "/W2 [5 [-500 10 600] 7 8 -700 20 700] /FontDescriptor 12 0 R >>")
+      .Object(12,
+              "<< /Type /FontDescriptor /Flags 4 /FontBBox [0 -100 1000 900] "
+              "/Ascent 880 /Descent -120 >>");
+  auto font = fixture.Load(10);
+  EXPECT_TRUE(font->IsVertical());
+  size_t offset = 0;
+  int length = 0;
+  std::string bytes("\x00\x01\x00\x0B", 4);
+  EXPECT_EQ(font->NextCode(bytes, &offset, &length), 1u);
+  EXPECT_EQ(length, 2);
+  EXPECT_EQ(font->NextCode(bytes, &offset, &length), 11u);
+  const struct {
+    uint32_t cid;
+    float width;
+  } kWidths[] = {{1, 100},  {2, 200},  {3, 900},  {10, 300},
+                 {15, 300}, {20, 300}, {21, 900}, {30, 900}};
+  for (const auto& c : kWidths) EXPECT_EQ(font->Width(c.cid), c.width) << c.cid;
+  float w1y, vx, vy;
+  font->VerticalMetrics(5, &w1y, &vx, &vy);
+  EXPECT_EQ(w1y, -500);
+  EXPECT_EQ(vx, 10);
+  EXPECT_EQ(vy, 600);
+  font->VerticalMetrics(8, &w1y, &vx, &vy);
+  EXPECT_EQ(w1y, -700);
+  EXPECT_EQ(vy, 700);
+  font->VerticalMetrics(1, &w1y, &vx, &vy);
+  EXPECT_EQ(w1y, -900);
+  EXPECT_EQ(vx, 50);
+  EXPECT_EQ(vy, 800);
+  EXPECT_EQ(font->Ascent(), 880);
+  EXPECT_EQ(font->Descent(), -120);
+  EXPECT_EQ(font->Unicode(0x41), U"A");  // no map at all: the code itself
+}
+
+TEST(CidFontTest, PredefinedCMapAndCollectionUnicode) {
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /MS-Mincho /Encoding /90ms-RKSJ-H "
+              "/DescendantFonts [11 0 R] >>")
+      .Object(11,
+              "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /MS-Mincho /CIDSystemInfo << "
+              "/Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor 12 0 R >>")
+      .Object(12, "<< /Type /FontDescriptor /Flags 4 >>");
+  auto font = fixture.Load(10);
+  const CidFont& cid = AsCid(font);
+  EXPECT_FALSE(font->IsVertical());
+  size_t offset = 0;
+  int length = 0;
+  EXPECT_EQ(font->NextCode("\x82\xA0", &offset, &length), 0x82A0u);
+  EXPECT_EQ(cid.Cid(0x82A0), 843u);
+  EXPECT_EQ(font->Unicode(0x82A0), U"\u3042");
+  EXPECT_EQ(font->Unicode('A'), U"A");
+  EXPECT_EQ(font->Width(0x82A0), 1000);
+  // The CJK fallback face draws the CID through its unicode.
+  ASSERT_NE(cid.face(), nullptr);
+  EXPECT_FALSE(cid.embedded());
+  EXPECT_NE(cid.GlyphIndex(0x82A0), 0u);
+  EXPECT_NE(font->GlyphOutline(0x82A0), nullptr);
+}
+
+TEST(CidFontTest, EmbeddedCMapWithUseCMapAndToUnicode) {
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding 13 0 R "
+              "/ToUnicode 14 0 R /DescendantFonts [11 0 R] >>")
+      .Object(11, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X >>")
+      .Stream(13, "/Type /CMap /UseCMap /Identity-H",
+              "1 begincodespacerange <00> <7F> endcodespacerange "
+              "1 begincidrange <20> <7E> 1 endcidrange")
+      .Stream(14, "", "1 beginbfrange <0041> <0043> <0061> endbfrange");
+  auto font = fixture.Load(10);
+  const CidFont& cid = AsCid(font);
+  std::string bytes("A\x92\x34", 3);
+  size_t offset = 0;
+  int length = 0;
+  EXPECT_EQ(font->NextCode(bytes, &offset, &length), 0x41u);
+  EXPECT_EQ(length, 1);
+  EXPECT_EQ(font->NextCode(bytes, &offset, &length), 0x9234u);
+  EXPECT_EQ(length, 2);
+  EXPECT_EQ(cid.Cid(0x41), 34u);
+  EXPECT_EQ(cid.Cid(0x9234), 0x9234u);
+  EXPECT_EQ(font->Unicode(0x41), U"a");
+}
+
+TEST(CidFontTest, EmbeddedTrueTypeWithCidToGidMap) {
+  std::string ttf = ReadFile(kDroidFallback);
+  ASSERT_FALSE(ttf.empty());
+  std::string map(8, '\0');
+  map[2 * 3 + 1] = 36;  // CID 3 -> GID 36
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /Droid /Encoding /Identity-H "
+              "/DescendantFonts [11 0 R] >>")
+      .Object(11,
+              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Droid /CIDToGIDMap 13 0 R "
+              "/FontDescriptor 12 0 R >>")
+      .Object(12, "<< /Type /FontDescriptor /Flags 32 /FontFile2 14 0 R >>")
+      .Stream(13, "", map)
+      .Stream(14, "", ttf)
+      .Object(20,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /Droid /Encoding /Identity-H "
+              "/DescendantFonts [21 0 R] >>")
+      .Object(21,
+              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Droid /CIDToGIDMap /Identity "
+              "/FontDescriptor 12 0 R >>");
+  const CidFont& mapped = AsCid(fixture.Load(10));
+  ASSERT_TRUE(mapped.embedded());
+  EXPECT_EQ(mapped.GlyphIndex(3), 36u);
+  EXPECT_EQ(mapped.GlyphIndex(2), 0u);
+  EXPECT_EQ(mapped.GlyphIndex(100), 0u);  // beyond the map
+  const CidFont& identity = AsCid(fixture.Load(20));
+  EXPECT_EQ(identity.GlyphIndex(36), 36u);
+  EXPECT_EQ(identity.GlyphIndex(0xFFFF), 0u);  // beyond the glyph count
+  EXPECT_NE(fixture.Load(20)->GlyphOutline(36), nullptr);
+}
+
+TEST(CidFontTest, BrokenDictionaries) {
+  FontFixture fixture;
+  fixture.Object(10, "<< /Subtype /Type0 /Encoding /No-Such-CMap /DescendantFonts 5 >>")
+      .Object(11,
+              "<< /Subtype /Type0 /Encoding 12 0 R /DescendantFonts [<< /W [1 2 3 [4] 5 "
+              "(x) 7] /W2 [1 [2] 3 4 5] /DW2 [1] /CIDToGIDMap 5 >>] >>")
+      .Stream(12, "", "begincodespacerange <00000000000000> <FF> endcodespacerange")
+      .Object(13,
+              "<< /Subtype /Type0 /Encoding /Identity-H /DescendantFonts [<< /W [0 "
+              "4294967295 500] >>] >>");
+  for (int n : {10, 11, 13}) {
+    auto font = fixture.Load(n);
+    ASSERT_NE(font, nullptr);
+    size_t offset = 0;
+    int length = 0;
+    font->NextCode("\x01\x02\x03", &offset, &length);
+    EXPECT_GT(offset, 0u);
+    font->Width(1);
+    font->GlyphOutline(1);
+    font->Unicode(1);
+    float a, b, c;
+    font->VerticalMetrics(1, &a, &b, &c);
+  }
+  EXPECT_EQ(fixture.Load(13)->Width(123456), 500);
+}
+
+}  // namespace
+}  // namespace engine::font
