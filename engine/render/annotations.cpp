@@ -78,7 +78,7 @@ void DrawAnnotations(page::Page& page, PageRenderer& renderer) {
     if (!IsDrawn(annot)) continue;
     QPDFObjectHandle appearance = NormalAppearance(annot);
     geom::Rect rect, bbox;
-    if (appearance.isNull() || !ReadRect(annot.getKey("/Rect"), &rect) ||
+    if (!appearance.isStream() || !ReadRect(annot.getKey("/Rect"), &rect) ||
         !ReadRect(appearance.getDict().getKey("/BBox"), &bbox)) {
       continue;
     }

@@ -227,7 +227,7 @@ std::shared_ptr<const PageRenderer::MaskValues> PageRenderer::SoftMaskFor(
     uint8_t transfer[256];
     for (int i = 0; i < 256; ++i) transfer[i] = static_cast<uint8_t>(i);
     QPDFObjectHandle tr = dict.getKey("/TR");
-    if (!tr.isName() && !tr.isNull()) {
+    if (tr.isDictionary() || tr.isStream()) {
       std::unique_ptr<color::Function> function = color::ParseFunction(tr);
       if (function && function->inputs() == 1 && function->outputs() >= 1) {
         float out[color::kMaxComponents];
@@ -292,7 +292,7 @@ bool PageRenderer::MakePaint(const color::Color& color, float alpha, page::Blend
   }
   if (!color.space || color.space->PaintsNothing()) return false;
   QPDFObjectHandle pattern = color.pattern;
-  if (!pattern.isNull()) {
+  if (pattern.isDictionary() || pattern.isStream()) {
     if (area.IsEmpty()) return false;
     QPDFObjectHandle dict = pattern.isStream() ? pattern.getDict() : pattern;
     if (!dict.isDictionary()) return false;
