@@ -7,6 +7,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -22,17 +23,26 @@ class DocumentCache {
 
 class Document {
  public:
-  Document(std::unique_ptr<QPDF> qpdf, std::vector<QPDFObjectHandle> pages,
-           bool owner_open);
+  // `pages` are the page dictionaries found in the page tree; `page_count` is the count the
+  // document reports (may differ from pages.size() when the tree declares another count),
+  // -1 for pages.size(). `owner_open`: an encrypted document opened with its owner password.
+  Document(std::unique_ptr<QPDF> qpdf, std::vector<QPDFObjectHandle> pages, bool owner_open,
+           int page_count = -1);
   ~Document();
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
   QPDF& qpdf() { return *qpdf_; }
 
-  int page_count() const { return static_cast<int>(pages_.size()); }
-  // The page dictionary at `index`, or a null handle when out of range.
+  int page_count() const { return page_count_; }
+  // The page dictionary at `index`, or a null handle when out of range or when the page tree
+  // holds no page for it.
   QPDFObjectHandle page(int index) const;
+  // The index of the page dictionary `page`, or -1 when it is not a page of the document.
+  int PageIndex(const QPDFObjGen& page) const;
+
+  bool encrypted() const { return encrypted_; }
+  bool owner_open() const { return owner_open_; }
 
   // The user access permissions as the host sees them.
   uint32_t permissions() const;
@@ -52,7 +62,13 @@ class Document {
  private:
   std::unique_ptr<QPDF> qpdf_;
   std::vector<QPDFObjectHandle> pages_;
+  int page_count_;
   bool owner_open_;
+  bool encrypted_ = false;
+  // P of the encryption dictionary.
+  uint32_t declared_permissions_ = 0xFFFFFFFF;
+  // Page object to index, built on first use.
+  mutable std::map<QPDFObjGen, int> page_index_;
   std::unordered_map<std::type_index, std::unique_ptr<DocumentCache>> caches_;
 };
 

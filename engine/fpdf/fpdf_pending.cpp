@@ -3,19 +3,6 @@
 
 extern "C" {
 
-// --- start-up and documents ---
-void FPDF_InitLibrary() {}
-FPDF_DOCUMENT FPDF_LoadDocument(const char*, const char*) { return nullptr; }
-FPDF_DOCUMENT FPDF_LoadMemDocument(const void*, int, const char*) { return nullptr; }
-FPDF_DOCUMENT FPDF_LoadCustomDocument(FPDF_FILEACCESS*, const char*) { return nullptr; }
-unsigned long FPDF_GetLastError() { return 0; }
-void FPDF_CloseDocument(FPDF_DOCUMENT) {}
-int FPDF_GetPageCount(FPDF_DOCUMENT) { return 0; }
-int FPDF_GetPageSizeByIndex(FPDF_DOCUMENT, int, double*, double*) { return 0; }
-unsigned long FPDF_GetDocPermissions(FPDF_DOCUMENT) { return 0; }
-unsigned long FPDF_GetMetaText(FPDF_DOCUMENT, const char*, void*, unsigned long) { return 0; }
-
-
 // --- pages and coordinates ---
 FPDF_PAGE FPDF_LoadPage(FPDF_DOCUMENT, int) { return nullptr; }
 void FPDF_ClosePage(FPDF_PAGE) {}

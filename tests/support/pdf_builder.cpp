@@ -31,6 +31,11 @@ PdfBuilder& PdfBuilder::Root(int number) {
   return *this;
 }
 
+PdfBuilder& PdfBuilder::Info(int number, const std::string& entries) {
+  Object(number, "<< " + entries + " >>");
+  return Trailer("/Info " + std::to_string(number) + " 0 R");
+}
+
 PdfBuilder& PdfBuilder::BreakXref() {
   broken_xref_ = true;
   return *this;
@@ -56,8 +61,8 @@ std::string PdfBuilder::Build() const {
     snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
     out += line;
   }
-  out += "trailer\n<< /Size " + std::to_string(size) + " /Root " + std::to_string(root_) +
-         " 0 R" + trailer_ + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  out += "trailer\n<< /Size " + std::to_string(size) + " /Root " + std::to_string(root_) + " 0 R" +
+         trailer_ + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return out;
 }
 
@@ -71,8 +76,8 @@ PdfBuilder PdfBuilder::WithPages(const std::vector<std::string>& pages,
     kids += std::to_string(number) + " 0 R ";
     b.Object(number, "<< /Type /Page /Parent 2 0 R " + pages[i] + " >>");
   }
-  b.Object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) +
-                  " " + tree_entries + " >>");
+  b.Object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " " +
+                  tree_entries + " >>");
   return b;
 }
 

@@ -19,6 +19,9 @@ class PdfBuilder {
   // Extra trailer entries such as "/Info 5 0 R"; /Size and /Root are written already.
   PdfBuilder& Trailer(const std::string& entries);
   PdfBuilder& Root(int number);
+  // Adds object `number` as the document information dictionary with the given entries (such
+  // as "/Title (Report)") and refers to it from the trailer.
+  PdfBuilder& Info(int number, const std::string& entries);
   // Writes a cross-reference table whose offsets are all wrong, forcing a rebuild.
   PdfBuilder& BreakXref();
 

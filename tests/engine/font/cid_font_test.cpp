@@ -169,3 +169,41 @@ TEST(CidFontTest, BrokenDictionaries) {
 
 }  // namespace
 }  // namespace engine::font
+
+namespace engine::font {
+namespace {
+
+// A non-embedded CJK font with an Identity ordering draws through its ToUnicode from the CJK
+// fallback; a Latin one from the standard substitutes.
+TEST(CidFontTest, IdentitySubstitutesThroughToUnicode) {
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /SimSun /Encoding /Identity-H "
+              "/ToUnicode 12 0 R /DescendantFonts [11 0 R] >>")
+      .Object(11,
+              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /SimSun /CIDSystemInfo << "
+              "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /W [5 [500]] >>")
+      .Stream(12, "", "2 beginbfchar <0005> <4E2D> <0006> <0041> endbfchar")
+      .Object(20,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /Arial-BoldMT /Encoding /Identity-H "
+              "/ToUnicode 12 0 R /DescendantFonts [21 0 R] >>")
+      .Object(21, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Arial-BoldMT /DW 500 >>");
+  auto cjk = fixture.Load(10);
+  const CidFont& cid = AsCid(cjk);
+  EXPECT_FALSE(cid.embedded());
+  EXPECT_NE(cid.GlyphIndex(5), 0u);
+  EXPECT_NEAR(cid.GlyphStretch(5), 0.5, 0.01);  // W says 500, the face 1000
+  const geom::Path* outline = cjk->GlyphOutline(5);
+  ASSERT_NE(outline, nullptr);
+  EXPECT_LE(outline->Bounds().right, 520);
+  EXPECT_EQ(cjk->Unicode(5), U"\u4E2D");
+
+  auto latin = fixture.Load(20);
+  EXPECT_NE(AsCid(latin).GlyphIndex(6), 0u);
+  EXPECT_NE(latin->GlyphOutline(6), nullptr);
+  EXPECT_EQ(latin->Unicode(6), U"A");
+}
+
+}  // namespace
+}  // namespace engine::font

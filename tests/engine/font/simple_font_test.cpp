@@ -159,6 +159,22 @@ std::string CffTable(const std::string& path) {
   return out;
 }
 
+// A Type 1 program in PFB segments: clear text, binary eexec part, end marker.
+std::string Pfb(const std::string& type1) {
+  size_t split = type1.find("eexec") + 6;
+  std::string out;
+  auto segment = [&out](int type, const std::string& data) {
+    out.push_back('\x80');
+    out.push_back(static_cast<char>(type));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((data.size() >> (8 * i)) & 0xFF));
+    out += data;
+  };
+  segment(1, type1.substr(0, split));
+  segment(2, type1.substr(split));
+  out += "\x80\x03";
+  return out;
+}
+
 TEST(SimpleFontTest, EmbeddedProgramsOfEachKind) {
   std::string type1 = ReadFile(std::string(kUrwType1) + "NimbusSans-Regular.t1");
   std::string otf = ReadFile(std::string(kUrwOpenType) + "NimbusRoman-Regular.otf");
@@ -173,6 +189,8 @@ TEST(SimpleFontTest, EmbeddedProgramsOfEachKind) {
     const char* subtype;
   } kCases[] = {
       {"Type1", "/FontFile", type1, "/Type1"},
+      {"Type1 PFB", "/FontFile", Pfb(type1), "/Type1"},
+      {"Type1 after junk", "/FontFile", "\r\n\x01junk" + type1, "/Type1"},
       {"OpenType", "/FontFile3", otf, "/Type1 "},
       {"Type1C", "/FontFile3", cff, "/Type1"},
   };

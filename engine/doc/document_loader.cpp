@@ -1,0 +1,130 @@
+// Document loading on qpdf.
+#include "engine/doc/document_loader.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/doc/header.h"
+#include "engine/doc/page_tree.h"
+#include "engine/doc/password.h"
+#include "engine/doc/quiet_qpdf.h"
+#include "engine/doc/security.h"
+
+namespace engine::doc {
+
+namespace {
+
+// One pass of qpdf over the source with one password.
+struct Attempt {
+  std::unique_ptr<QPDF> qpdf;
+  bool opened = false;
+  bool owner = false;
+  bool user = false;
+};
+
+Attempt Process(const std::shared_ptr<Source>& source, const std::string& password) {
+  Attempt attempt;
+  attempt.qpdf = MakeQuietQpdf();
+  try {
+    attempt.qpdf->processInputSource(source, password.c_str());
+    attempt.opened = true;
+    attempt.owner = attempt.qpdf->ownerPasswordMatched();
+    attempt.user = attempt.qpdf->userPasswordMatched();
+  } catch (const std::exception&) {
+    // A failed pass still leaves the trailer readable when the cross-reference data loaded
+    // and only the security handler refused.
+  }
+  return attempt;
+}
+
+// The trailer that a pass read, or null.
+QPDFObjectHandle TrailerOf(QPDF& qpdf) {
+  try {
+    return qpdf.getTrailer();
+  } catch (const std::exception&) {
+    return QPDFObjectHandle();
+  }
+}
+
+struct Opened {
+  std::unique_ptr<QPDF> qpdf;
+  bool owner_open = false;
+};
+
+// Tries the password as the standard security handler does: a non-empty password as owner
+// password, then as user password; an empty one as user password only. Each try uses the
+// bytes as given and, when they hold a byte of 0x80 or above, their other common spelling.
+std::optional<Opened> OpenWithPassword(const std::shared_ptr<Source>& source,
+                                       const std::string& password, int revision, Attempt first) {
+  if (password.empty()) {
+    if (first.opened && first.user) return Opened{std::move(first.qpdf), false};
+    return std::nullopt;
+  }
+  if (first.opened && first.owner) return Opened{std::move(first.qpdf), true};
+  std::optional<Attempt> second;
+  if (std::optional<std::string> converted = ConvertedPassword(password, revision)) {
+    second = Process(source, *converted);
+    if (second->opened && second->owner) return Opened{std::move(second->qpdf), true};
+  }
+  if (first.opened && first.user) return Opened{std::move(first.qpdf), false};
+  if (second && second->opened && second->user) return Opened{std::move(second->qpdf), false};
+  return std::nullopt;
+}
+
+LoadResult Fail(LoadError error) { return LoadResult{nullptr, error}; }
+
+LoadResult Load(const std::shared_ptr<Source>& source, const char* password_bytes) {
+  if (!source || FindHeader(*source) < 0) return Fail(LoadError::kFormat);
+  const std::string password = password_bytes ? password_bytes : "";
+
+  Attempt first = Process(source, password);
+  QPDFObjectHandle trailer = TrailerOf(*first.qpdf);
+  if (!trailer.isDictionary()) return Fail(LoadError::kFormat);
+
+  Opened opened;
+  const SecuritySettings security = ReadSecuritySettings(trailer.getKey("/Encrypt"));
+  switch (security.kind) {
+    case EncryptionKind::kNone:
+      if (!first.opened) return Fail(LoadError::kFormat);
+      opened.qpdf = std::move(first.qpdf);
+      break;
+    case EncryptionKind::kMalformed:
+      return Fail(LoadError::kFormat);
+    case EncryptionKind::kOtherHandler:
+      return Fail(LoadError::kSecurity);
+    case EncryptionKind::kUnusable:
+      return Fail(LoadError::kPassword);
+    case EncryptionKind::kStandard: {
+      std::optional<Opened> with_password =
+          OpenWithPassword(source, password, security.revision, std::move(first));
+      if (!with_password) return Fail(LoadError::kPassword);
+      opened = std::move(*with_password);
+      break;
+    }
+  }
+
+  QPDFObjectHandle root = opened.qpdf->getTrailer().getKey("/Root");
+  if (!root.isDictionary()) return Fail(LoadError::kFormat);
+  QPDFObjectHandle tree = root.getKey("/Pages");
+  std::vector<QPDFObjectHandle> pages = CollectPages(tree);
+  const int page_count = DeclaredPageCount(tree, pages.size());
+  // Warnings are only collected, never shown; drop what loading gathered.
+  opened.qpdf->getWarnings();
+  return LoadResult{std::make_unique<Document>(std::move(opened.qpdf), std::move(pages),
+                                               opened.owner_open, page_count),
+                    LoadError::kNone};
+}
+
+}  // namespace
+
+LoadResult LoadDocument(const std::shared_ptr<Source>& source, const char* password) {
+  try {
+    return Load(source, password);
+  } catch (...) {
+    return Fail(LoadError::kFormat);
+  }
+}
+
+}  // namespace engine::doc
