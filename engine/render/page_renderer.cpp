@@ -528,8 +528,10 @@ void PageRenderer::DrawImage(const page::ImageObject& object, const ClipRegion& 
             pixels.resize(static_cast<size_t>(len) * 4);
             covers.resize(len);
             source.Generate(x, y, len, pixels.data());
-            for (int i = 0; i < len; ++i)
-              covers[i] = static_cast<uint8_t>(Div255(c[i] * pixels[4 * i + 3]));
+            for (int i = 0; i < len; ++i) {
+              covers[i] =
+                  static_cast<uint8_t>(c ? Div255(c[i] * pixels[4 * i + 3]) : pixels[4 * i + 3]);
+            }
             painter.Span(y, x, len, covers.data());
           });
         }
