@@ -40,6 +40,28 @@ float EncodeSrgb(float linear) {
   return linear <= 0.0031308f ? 12.92f * linear : 1.055f * std::pow(linear, 1 / 2.4f) - 0.055f;
 }
 
+// Linear values to 8-bit sRGB, sampled finely enough that the steep start of the curve
+// stays within a fraction of one level.
+constexpr int kEncodeTableSize = 8192;
+
+const uint8_t* EncodeTable() {
+  static const auto* table = [] {
+    static uint8_t values[kEncodeTableSize + 1];
+    for (int i = 0; i <= kEncodeTableSize; ++i) {
+      values[i] = static_cast<uint8_t>(
+          std::lround(EncodeSrgb(static_cast<float>(i) / kEncodeTableSize) * 255));
+    }
+    return values;
+  }();
+  return table;
+}
+
+uint8_t EncodeSrgb8(float linear) {
+  if (!(linear > 0)) return 0;
+  if (linear >= 1) return 255;
+  return EncodeTable()[static_cast<int>(linear * kEncodeTableSize + 0.5f)];
+}
+
 float Power(float base, float exponent) {
   if (!(base > 0)) return 0;
   return exponent == 1 ? base : std::pow(base, exponent);
@@ -100,6 +122,13 @@ void XyzToSrgb::Convert(float x, float y, float z, float* rgb) const {
   for (int i = 0; i < 3; ++i) rgb[i] = EncodeSrgb(linear[i]);
 }
 
+void XyzToSrgb::Convert8(float x, float y, float z, uint8_t* rgb) const {
+  const float xyz[3] = {x, y, z};
+  float linear[3];
+  Apply(matrix_, xyz, linear);
+  for (int i = 0; i < 3; ++i) rgb[i] = EncodeSrgb8(linear[i]);
+}
+
 std::shared_ptr<const ColorSpace> CalGraySpace::Parse(QPDFObjectHandle dict) {
   float white[3];
   if (!ReadWhitePoint(dict, white)) return nullptr;
@@ -118,10 +147,20 @@ void CalGraySpace::ToRGB(const float* in, float* rgb) const {
   to_srgb_.Convert(white_[0] * a, white_[1] * a, white_[2] * a, rgb);
 }
 
+void CalGraySpace::ToRGBRow(const float* in, int count, uint8_t* rgb_out) const {
+  for (int i = 0; i < count; ++i) {
+    const float a = Power(std::min(in[i], 1.0f), gamma_);
+    to_srgb_.Convert8(white_[0] * a, white_[1] * a, white_[2] * a, rgb_out + 3 * i);
+  }
+}
+
 CalRGBSpace::CalRGBSpace(const float* white, const float* gamma, const float* matrix)
     : to_srgb_(white) {
   std::copy(gamma, gamma + 3, gamma_);
   std::copy(matrix, matrix + 9, matrix_);
+  for (int c = 0; c < 3; ++c) {
+    for (int v = 0; v < 256; ++v) linear8_[c][v] = Power(v / 255.0f, gamma_[c]);
+  }
 }
 
 std::shared_ptr<const ColorSpace> CalRGBSpace::Parse(QPDFObjectHandle dict) {
@@ -140,14 +179,37 @@ std::shared_ptr<const ColorSpace> CalRGBSpace::Parse(QPDFObjectHandle dict) {
   return std::make_shared<CalRGBSpace>(white, gamma, matrix);
 }
 
-void CalRGBSpace::ToRGB(const float* in, float* rgb) const {
+void CalRGBSpace::ToXyz(float a, float b, float c, float* xyz) const {
   // The Matrix rows give the XYZ of the A, B and C components.
-  const float a = Power(std::min(in[0], 1.0f), gamma_[0]);
-  const float b = Power(std::min(in[1], 1.0f), gamma_[1]);
-  const float c = Power(std::min(in[2], 1.0f), gamma_[2]);
-  to_srgb_.Convert(matrix_[0] * a + matrix_[3] * b + matrix_[6] * c,
-                   matrix_[1] * a + matrix_[4] * b + matrix_[7] * c,
-                   matrix_[2] * a + matrix_[5] * b + matrix_[8] * c, rgb);
+  xyz[0] = matrix_[0] * a + matrix_[3] * b + matrix_[6] * c;
+  xyz[1] = matrix_[1] * a + matrix_[4] * b + matrix_[7] * c;
+  xyz[2] = matrix_[2] * a + matrix_[5] * b + matrix_[8] * c;
+}
+
+void CalRGBSpace::ToRGB(const float* in, float* rgb) const {
+  float xyz[3];
+  ToXyz(Power(std::min(in[0], 1.0f), gamma_[0]), Power(std::min(in[1], 1.0f), gamma_[1]),
+        Power(std::min(in[2], 1.0f), gamma_[2]), xyz);
+  to_srgb_.Convert(xyz[0], xyz[1], xyz[2], rgb);
+}
+
+void CalRGBSpace::ToRGBRow(const float* in, int count, uint8_t* rgb_out) const {
+  for (int i = 0; i < count; ++i) {
+    const float* pixel = in + 3 * static_cast<size_t>(i);
+    float xyz[3];
+    ToXyz(Power(std::min(pixel[0], 1.0f), gamma_[0]), Power(std::min(pixel[1], 1.0f), gamma_[1]),
+          Power(std::min(pixel[2], 1.0f), gamma_[2]), xyz);
+    to_srgb_.Convert8(xyz[0], xyz[1], xyz[2], rgb_out + 3 * i);
+  }
+}
+
+void CalRGBSpace::ToRGBRow8(const uint8_t* in, int count, uint8_t* rgb_out) const {
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* pixel = in + 3 * static_cast<size_t>(i);
+    float xyz[3];
+    ToXyz(linear8_[0][pixel[0]], linear8_[1][pixel[1]], linear8_[2][pixel[2]], xyz);
+    to_srgb_.Convert8(xyz[0], xyz[1], xyz[2], rgb_out + 3 * i);
+  }
 }
 
 LabSpace::LabSpace(const float* white, const float* range) : to_srgb_(white) {
@@ -166,16 +228,31 @@ std::shared_ptr<const ColorSpace> LabSpace::Parse(QPDFObjectHandle dict) {
   return std::make_shared<LabSpace>(white, range);
 }
 
-void LabSpace::ToRGB(const float* in, float* rgb) const {
+void LabSpace::ToXyz(const float* lab, float* xyz) const {
   auto clamp = [](float v, float low, float high) { return v >= low ? std::min(v, high) : low; };
-  const float l = clamp(in[0], 0, 100);
-  const float a = clamp(in[1], range_[0], range_[1]);
-  const float b = clamp(in[2], range_[2], range_[3]);
+  const float l = clamp(lab[0], 0, 100);
+  const float a = clamp(lab[1], range_[0], range_[1]);
+  const float b = clamp(lab[2], range_[2], range_[3]);
   const float fy = (l + 16) / 116;
   const float fx = fy + a / 500;
   const float fz = fy - b / 200;
-  to_srgb_.Convert(white_[0] * LabInverse(fx), white_[1] * LabInverse(fy),
-                   white_[2] * LabInverse(fz), rgb);
+  xyz[0] = white_[0] * LabInverse(fx);
+  xyz[1] = white_[1] * LabInverse(fy);
+  xyz[2] = white_[2] * LabInverse(fz);
+}
+
+void LabSpace::ToRGB(const float* in, float* rgb) const {
+  float xyz[3];
+  ToXyz(in, xyz);
+  to_srgb_.Convert(xyz[0], xyz[1], xyz[2], rgb);
+}
+
+void LabSpace::ToRGBRow(const float* in, int count, uint8_t* rgb_out) const {
+  for (int i = 0; i < count; ++i) {
+    float xyz[3];
+    ToXyz(in + 3 * static_cast<size_t>(i), xyz);
+    to_srgb_.Convert8(xyz[0], xyz[1], xyz[2], rgb_out + 3 * i);
+  }
 }
 
 void LabSpace::InitialColor(float* out) const {

@@ -6,6 +6,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/color/color_space.h"
@@ -19,6 +20,8 @@ class XyzToSrgb {
   explicit XyzToSrgb(const float* white);
   // Converts XYZ under the white point to gamma-encoded sRGB, clamped to [0, 1].
   void Convert(float x, float y, float z, float* rgb) const;
+  // The same to 8-bit sRGB through an encoding table, for rows of pixels.
+  void Convert8(float x, float y, float z, uint8_t* rgb) const;
 
  private:
   float matrix_[9];
@@ -35,6 +38,7 @@ class CalGraySpace : public ColorSpace {
   Family family() const override { return Family::kCalGray; }
   int components() const override { return 1; }
   void ToRGB(const float* in, float* rgb) const override;
+  void ToRGBRow(const float* in, int count, uint8_t* rgb_out) const override;
 
  private:
   XyzToSrgb to_srgb_;
@@ -50,11 +54,19 @@ class CalRGBSpace : public ColorSpace {
   Family family() const override { return Family::kCalRGB; }
   int components() const override { return 3; }
   void ToRGB(const float* in, float* rgb) const override;
+  void ToRGBRow(const float* in, int count, uint8_t* rgb_out) const override;
+  // Through tables of the 256 linearized values of each component.
+  void ToRGBRow8(const uint8_t* in, int count, uint8_t* rgb_out) const override;
 
  private:
+  // The XYZ of linear component values.
+  void ToXyz(float a, float b, float c, float* xyz) const;
+
   XyzToSrgb to_srgb_;
   float gamma_[3];
   float matrix_[9];
+  // Per component, byte value v linearized: (v / 255) ^ gamma.
+  float linear8_[3][256];
 };
 
 class LabSpace : public ColorSpace {
@@ -68,8 +80,12 @@ class LabSpace : public ColorSpace {
   void ToRGB(const float* in, float* rgb) const override;
   void InitialColor(float* out) const override;
   void DefaultDecode(int i, int bits_per_component, float* low, float* high) const override;
+  void ToRGBRow(const float* in, int count, uint8_t* rgb_out) const override;
 
  private:
+  // The XYZ of L, a, b, clamped to their ranges.
+  void ToXyz(const float* lab, float* xyz) const;
+
   XyzToSrgb to_srgb_;
   float white_[3];
   float range_[4];

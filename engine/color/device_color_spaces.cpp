@@ -28,19 +28,28 @@ constexpr float kBlackInk[3] = {0.137f, 0.122f, 0.125f};
 
 }  // namespace
 
-void CmykToRgb(float c, float m, float y, float k, float* rgb) {
-  c = Clamp01(c);
-  m = Clamp01(m);
-  y = Clamp01(y);
-  k = Clamp01(k);
-  float mix[3] = {0, 0, 0};
-  for (int corner = 0; corner < 8; ++corner) {
-    const float weight =
-        ((corner & 1) ? c : 1 - c) * ((corner & 2) ? m : 1 - m) * ((corner & 4) ? y : 1 - y);
-    if (weight == 0) continue;
-    for (int ch = 0; ch < 3; ++ch) mix[ch] += weight * kInkCorners[corner][ch];
+namespace {
+
+// CmykToRgb on values already in [0, 1]: nested interpolation along c, then m, then y.
+inline void MixInks(float c, float m, float y, float k, float* rgb) {
+  for (int ch = 0; ch < 3; ++ch) {
+    const float* corner = &kInkCorners[0][ch];
+    auto at = [corner](int i) { return corner[3 * i]; };
+    const float c00 = at(0) + c * (at(1) - at(0));
+    const float c10 = at(2) + c * (at(3) - at(2));
+    const float c01 = at(4) + c * (at(5) - at(4));
+    const float c11 = at(6) + c * (at(7) - at(6));
+    const float m0 = c00 + m * (c10 - c00);
+    const float m1 = c01 + m * (c11 - c01);
+    rgb[ch] = (m0 + y * (m1 - m0)) * (1 - k + k * kBlackInk[ch]);
   }
-  for (int ch = 0; ch < 3; ++ch) rgb[ch] = Clamp01(mix[ch] * (1 - k + k * kBlackInk[ch]));
+}
+
+}  // namespace
+
+void CmykToRgb(float c, float m, float y, float k, float* rgb) {
+  MixInks(Clamp01(c), Clamp01(m), Clamp01(y), Clamp01(k), rgb);
+  for (int ch = 0; ch < 3; ++ch) rgb[ch] = Clamp01(rgb[ch]);
 }
 
 void DeviceGraySpace::ToRGB(const float* in, float* rgb) const {
@@ -72,6 +81,27 @@ void DeviceRGBSpace::ToRGBRow8(const uint8_t* in, int count, uint8_t* rgb_out) c
 
 void DeviceCMYKSpace::ToRGB(const float* in, float* rgb) const {
   CmykToRgb(in[0], in[1], in[2], in[3], rgb);
+}
+
+void DeviceCMYKSpace::ToRGBRow(const float* in, int count, uint8_t* rgb_out) const {
+  float rgb[3];
+  for (int i = 0; i < count; ++i) {
+    const float* pixel = in + 4 * static_cast<size_t>(i);
+    MixInks(Clamp01(pixel[0]), Clamp01(pixel[1]), Clamp01(pixel[2]), Clamp01(pixel[3]), rgb);
+    for (int ch = 0; ch < 3; ++ch) rgb_out[3 * i + ch] = ToByte(rgb[ch]);
+  }
+}
+
+void DeviceCMYKSpace::ToRGBRow8(const uint8_t* in, int count, uint8_t* rgb_out) const {
+  constexpr float kScale = 1.0f / 255;
+  float rgb[3];
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* pixel = in + 4 * static_cast<size_t>(i);
+    MixInks(pixel[0] * kScale, pixel[1] * kScale, pixel[2] * kScale, pixel[3] * kScale, rgb);
+    for (int ch = 0; ch < 3; ++ch) {
+      rgb_out[3 * i + ch] = static_cast<uint8_t>(rgb[ch] * 255 + 0.5f);
+    }
+  }
 }
 
 void DeviceCMYKSpace::InitialColor(float* out) const {

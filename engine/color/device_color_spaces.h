@@ -33,6 +33,8 @@ class DeviceCMYKSpace : public ColorSpace {
   int components() const override { return 4; }
   void ToRGB(const float* in, float* rgb) const override;
   void InitialColor(float* out) const override;
+  void ToRGBRow(const float* in, int count, uint8_t* rgb_out) const override;
+  void ToRGBRow8(const uint8_t* in, int count, uint8_t* rgb_out) const override;
 };
 
 // The CMYK-to-RGB conversion of DeviceCMYK, for spaces that fall back on it.

@@ -2,6 +2,7 @@
 #include "engine/font/cid_font.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/font/font_cache.h"
 #include "engine/font/glyph_list.h"
@@ -23,6 +24,25 @@ uint32_t CidValue(QPDFObjectHandle object, bool* ok) {
   float v = NumberValue(object, -1);
   *ok = v >= 0 && v <= 0xFFFFFFFF && object.isNumber();
   return *ok ? static_cast<uint32_t>(v) : 0;
+}
+
+// Names of CJK fonts that documents use without embedding them: any byte beyond ASCII (names
+// in a local encoding) or a well-known family.
+bool LooksCjk(const std::string& name) {
+  static const char* const kFamilies[] = {
+      "SimSun",      "SimHei",       "KaiTi",    "FangSong", "NSimSun", "STSong",    "STHeiti",
+      "STKaiti",     "MingLiU",      "PMingLiU", "DFKai",    "Mincho",  "Gothic",    "Meiryo",
+      "Batang",      "Dotum",        "Gulim",    "Gungsuh",  "Malgun",  "HeiseiMin", "HeiseiKaku",
+      "Song",        "Hei",          "Ming",     "Kai",      "YaHei",   "JhengHei",  "HYGothic",
+      "HYSMyeongJo", "Hiragino",     "Osaka",    "MSung",    "MHei",    "STSongStd", "AdobeSong",
+      "AdobeMing",   "AdobeMyungjo", "KozMin",   "KozGo"};
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  for (const char* family : kFamilies) {
+    if (name.find(family) != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -136,7 +156,7 @@ void CidFont::ReadWidths(const QPDFObjectHandle& cid_font) {
 void CidFont::LoadFace(const QPDFObjectHandle& dict, const QPDFObjectHandle& cid_font,
                        const FontDescriptor& descriptor, FontCache& cache) {
   if (descriptor.program_kind != FontDescriptor::ProgramKind::kNone) {
-    face_ = FontFace::FromMemory(cache.library(), descriptor.ProgramData());
+    face_ = descriptor.OpenProgram(cache.library());
     embedded_ = face_ != nullptr;
   }
   if (embedded_) {
@@ -160,6 +180,9 @@ void CidFont::LoadFace(const QPDFObjectHandle& dict, const QPDFObjectHandle& cid
   request.weight = descriptor.weight;
   request.italic_angle = descriptor.italic_angle;
   request.ordering = ordering_;
+  if ((ordering_.empty() || ordering_ == "Identity") && LooksCjk(request.base_font)) {
+    request.ordering = "Han";
+  }
   SubstituteFace substitute = FindSubstitute(request);
   if (!substitute.path.empty()) face_ = cache.SystemFace(substitute.path, substitute.index);
 }
@@ -182,6 +205,16 @@ void CidFont::VerticalMetrics(uint32_t code, float* w1y, float* vx, float* vy) c
   *w1y = v.w1y;
   *vx = v.vx;
   *vy = v.vy;
+}
+
+float CidFont::GlyphStretch(uint32_t code) const {
+  if (embedded_ || !face_ || IsVertical()) return 1;
+  unsigned gid = GlyphIndex(code);
+  float advance = gid ? face_->Advance(gid) : 0;
+  float width = Width(code);
+  if (advance <= 0 || width <= 0) return 1;
+  float stretch = width / advance;
+  return std::fabs(stretch - 1) < 0.01f ? 1 : stretch;
 }
 
 unsigned CidFont::GlyphIndex(uint32_t code) const {

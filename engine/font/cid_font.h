@@ -35,6 +35,7 @@ class CidFont : public FontBase {
   void VerticalMetrics(uint32_t code, float* w1y, float* vx, float* vy) const override;
   std::u32string Unicode(uint32_t code) const override;
   unsigned GlyphIndex(uint32_t code) const override;
+  float GlyphStretch(uint32_t code) const override;
 
   // The CID of a code.
   uint32_t Cid(uint32_t code) const;

@@ -1,6 +1,9 @@
 // FontDescriptor reading.
 #include "engine/font/font_descriptor.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "engine/font/object_values.h"
 
 namespace engine::font {
@@ -37,5 +40,20 @@ FontDescriptor FontDescriptor::Read(QPDFObjectHandle descriptor) {
 }
 
 std::string FontDescriptor::ProgramData() const { return StreamData(program, kMaxProgramSize); }
+
+std::shared_ptr<FontFace> FontDescriptor::OpenProgram(
+    const std::shared_ptr<FreeTypeLibrary>& library) const {
+  std::string data = ProgramData();
+  if (data.empty()) return nullptr;
+  // Where a Type 1 header starts when something precedes it.
+  size_t header = std::string::npos;
+  if (program_kind == ProgramKind::kType1 && data.compare(0, 2, "%!") != 0 &&
+      static_cast<uint8_t>(data[0]) != 0x80) {
+    header = data.find("%!", 0);
+    if (header != std::string::npos && header > 1024) header = std::string::npos;
+  }
+  if (header != std::string::npos) data.erase(0, header);
+  return FontFace::FromMemory(library, std::move(data));
+}
 
 }  // namespace engine::font

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/font/font_face.h"
 #include "engine/geom/rect.h"
 
 namespace engine::font {
@@ -21,6 +22,9 @@ struct FontDescriptor {
 
   // The decoded font program, empty when there is none or it cannot be decoded.
   std::string ProgramData() const;
+  // The embedded program as a face; null when there is none or FreeType rejects it. Type 1
+  // programs with junk before their "%!" header are retried from the header.
+  std::shared_ptr<FontFace> OpenProgram(const std::shared_ptr<FreeTypeLibrary>& library) const;
 
   bool present = false;
   uint32_t flags = 0;

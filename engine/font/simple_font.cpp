@@ -43,7 +43,7 @@ SimpleFont::SimpleFont(const QPDFObjectHandle& dict, FontCache& cache) {
 void SimpleFont::LoadFace(const std::string& base_font, const FontDescriptor& descriptor,
                           FontCache& cache) {
   if (descriptor.program_kind != FontDescriptor::ProgramKind::kNone) {
-    face_ = FontFace::FromMemory(cache.library(), descriptor.ProgramData());
+    face_ = descriptor.OpenProgram(cache.library());
     embedded_ = face_ != nullptr;
   }
   if (embedded_) return;

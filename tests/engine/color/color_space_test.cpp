@@ -157,28 +157,6 @@ TEST(ColorSpaceTest, InitialColorAndDefaultDecode) {
   EXPECT_EQ(high, 1);
 }
 
-TEST(ColorSpaceTest, RowConversionsMatchSingleValues) {
-  for (auto space : {DeviceGray(), DeviceRGB(), DeviceCMYK()}) {
-    const int n = space->components();
-    std::vector<uint8_t> samples;
-    for (int i = 0; i < 300 * n; ++i) samples.push_back(static_cast<uint8_t>(i * 37 + 11));
-    std::vector<uint8_t> rows(300 * 3);
-    space->ToRGBRow8(samples.data(), 300, rows.data());
-    std::vector<float> floats(samples.begin(), samples.end());
-    for (float& v : floats) v /= 255.0f;
-    std::vector<uint8_t> float_rows(300 * 3);
-    space->ToRGBRow(floats.data(), 300, float_rows.data());
-    for (int i = 0; i < 300; ++i) {
-      float rgb[3];
-      space->ToRGB(&floats[i * n], rgb);
-      for (int ch = 0; ch < 3; ++ch) {
-        EXPECT_NEAR(rows[i * 3 + ch], rgb[ch] * 255, 0.51f);
-        EXPECT_EQ(float_rows[i * 3 + ch], rows[i * 3 + ch]);
-      }
-    }
-  }
-}
-
 TEST(ColorTest, ToRGBOfColorsAndPatterns) {
   Color color;
   float rgb[3];

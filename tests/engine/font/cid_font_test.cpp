@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/font/cid_font.h"
+#include "engine/font/system_fonts.h"
 #include "tests/engine/font/font_fixture.h"
 
 namespace engine::font {
@@ -165,6 +166,51 @@ TEST(CidFontTest, BrokenDictionaries) {
     font->VerticalMetrics(1, &a, &b, &c);
   }
   EXPECT_EQ(fixture.Load(13)->Width(123456), 500);
+}
+
+// A non-embedded CJK font with an Identity ordering draws through its ToUnicode from the CJK
+// fallback; a Latin one from the standard substitutes.
+TEST(CidFontTest, IdentitySubstitutesThroughToUnicode) {
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /SimSun /Encoding /Identity-H "
+              "/ToUnicode 12 0 R /DescendantFonts [11 0 R] >>")
+      .Object(11,
+              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /SimSun /CIDSystemInfo << "
+              "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /W [5 [500]] >>")
+      .Stream(12, "", "2 beginbfchar <0005> <4E2D> <0006> <0041> endbfchar")
+      .Object(20,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /Arial-BoldMT /Encoding /Identity-H "
+              "/ToUnicode 12 0 R /DescendantFonts [21 0 R] >>")
+      .Object(21, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Arial-BoldMT /DW 500 >>");
+  auto cjk = fixture.Load(10);
+  const CidFont& cid = AsCid(cjk);
+  EXPECT_FALSE(cid.embedded());
+  EXPECT_NE(cid.GlyphIndex(5), 0u);
+  EXPECT_NEAR(cid.GlyphStretch(5), 0.5, 0.01);  // W says 500, the face 1000
+  const geom::Path* outline = cjk->GlyphOutline(5);
+  ASSERT_NE(outline, nullptr);
+  EXPECT_LE(outline->Bounds().right, 520);
+  EXPECT_EQ(cjk->Unicode(5), U"\u4E2D");
+
+  auto latin = fixture.Load(20);
+  EXPECT_NE(AsCid(latin).GlyphIndex(6), 0u);
+  EXPECT_NE(latin->GlyphOutline(6), nullptr);
+  EXPECT_EQ(latin->Unicode(6), U"A");
+}
+
+TEST(CidFontTest, CjkCollectionsOverrideLatinNames) {
+  SubstituteRequest request;
+  request.base_font = "Arial-BoldMT";
+  request.ordering = "GB1";
+  SubstituteFace face = FindSubstitute(request);
+  EXPECT_EQ(face.path, kDroidFallback);
+  request.ordering = "Identity";
+  EXPECT_NE(FindSubstitute(request).path, kDroidFallback);
+  request.ordering = "Korea1";
+  request.base_font = "Batang";
+  EXPECT_EQ(FindSubstitute(request).path, kDroidFallback);
 }
 
 }  // namespace

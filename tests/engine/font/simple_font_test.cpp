@@ -7,7 +7,10 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
+#include <zlib.h>
+
 #include <cmath>
+#include <cstdio>
 
 #include "engine/font/simple_font.h"
 #include "tests/engine/font/font_fixture.h"
@@ -159,6 +162,22 @@ std::string CffTable(const std::string& path) {
   return out;
 }
 
+// A Type 1 program in PFB segments: clear text, binary eexec part, end marker.
+std::string Pfb(const std::string& type1) {
+  size_t split = type1.find("eexec") + 6;
+  std::string out;
+  auto segment = [&out](int type, const std::string& data) {
+    out.push_back('\x80');
+    out.push_back(static_cast<char>(type));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((data.size() >> (8 * i)) & 0xFF));
+    out += data;
+  };
+  segment(1, type1.substr(0, split));
+  segment(2, type1.substr(split));
+  out += "\x80\x03";
+  return out;
+}
+
 TEST(SimpleFontTest, EmbeddedProgramsOfEachKind) {
   std::string type1 = ReadFile(std::string(kUrwType1) + "NimbusSans-Regular.t1");
   std::string otf = ReadFile(std::string(kUrwOpenType) + "NimbusRoman-Regular.otf");
@@ -173,6 +192,8 @@ TEST(SimpleFontTest, EmbeddedProgramsOfEachKind) {
     const char* subtype;
   } kCases[] = {
       {"Type1", "/FontFile", type1, "/Type1"},
+      {"Type1 PFB", "/FontFile", Pfb(type1), "/Type1"},
+      {"Type1 after junk", "/FontFile", "\r\n\x01junk" + type1, "/Type1"},
       {"OpenType", "/FontFile3", otf, "/Type1 "},
       {"Type1C", "/FontFile3", cff, "/Type1"},
   };
@@ -266,6 +287,39 @@ TEST(SimpleFontTest, NonDictionariesAndBrokenEntries) {
   EXPECT_EQ(tail->Width(255), 6);
   EXPECT_EQ(fixture.cache().Load(QPDFObjectHandle()) != nullptr, true);
   EXPECT_EQ(fixture.Load(11), font);  // cached by object
+}
+
+std::string Deflate(const std::string& data) {
+  uLongf size = compressBound(data.size());
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+            reinterpret_cast<const Bytef*>(data.data()), data.size(), 1);
+  out.resize(size);
+  return out;
+}
+
+TEST(SimpleFontTest, OversizedAndTruncatedStreams) {
+  std::string bomb = Deflate(std::string(FontDescriptor::kMaxProgramSize + 1024, '\0'));
+  std::string to_unicode;
+  for (int i = 0; i < 200; ++i) {
+    char line[32];
+    snprintf(line, sizeof line, "<%02X> <%04X>\n", i, 0x4E00 + i);
+    to_unicode += line;
+  }
+  std::string truncated = Deflate("200 beginbfchar\n" + to_unicode + "endbfchar\n");
+  truncated.resize(truncated.size() / 2);
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /FontDescriptor 11 0 R "
+              "/ToUnicode 13 0 R >>")
+      .Object(11, "<< /Type /FontDescriptor /Flags 32 /FontFile2 12 0 R >>")
+      .Stream(12, "/Filter /FlateDecode", bomb)
+      .Stream(13, "/Filter /FlateDecode", truncated);
+  auto font = fixture.Load(10);
+  EXPECT_FALSE(AsSimple(font).embedded());
+  EXPECT_NE(font->GlyphOutline('A'), nullptr);
+  EXPECT_EQ(font->Unicode(0x01), U"\u4E01");  // decoded before the cut
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+// A colour lookup table over a shading's parametric variable t, so that axial, radial and
+// parametric mesh shadings call their functions a fixed number of times, not per pixel.
+#ifndef ENGINE_RENDER_SHADING_COLOR_RAMP_H_
+#define ENGINE_RENDER_SHADING_COLOR_RAMP_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/shading/shading_color.h"
+
+namespace engine::render {
+
+class ColorRamp {
+ public:
+  static constexpr int kSize = 1024;
+
+  // Samples the function(s) of `color` at kSize evenly spaced values from t0 to t1.
+  ColorRamp(const ShadingColor& color, double t0, double t1);
+
+  // The RGB colour at fraction `s` of the way from t0 to t1; s is clamped to [0, 1].
+  const uint8_t* At(double s) const {
+    int index = 0;
+    if (s >= 1) {
+      index = kSize - 1;
+    } else if (s > 0) {
+      index = static_cast<int>(s * (kSize - 1) + 0.5);
+    }
+    return &rgb_[3 * index];
+  }
+
+ private:
+  std::vector<uint8_t> rgb_;
+};
+
+}  // namespace engine::render
+
+#endif  // ENGINE_RENDER_SHADING_COLOR_RAMP_H_

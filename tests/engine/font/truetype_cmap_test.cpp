@@ -1,0 +1,71 @@
+// Glyph selection in TrueType programs by the cmap subtables they carry.
+#include <gtest/gtest.h>
+
+#include "engine/font/simple_font.h"
+#include "tests/engine/font/font_fixture.h"
+#include "tests/engine/font/truetype_builder.h"
+
+namespace engine::font {
+namespace {
+
+TEST(TrueTypeCmapTest, SymbolicAndNonSymbolicChoices) {
+  const struct {
+    const char* name;
+    int flags;
+    const char* encoding;  // /Encoding entry, or empty
+    std::vector<CmapSubtable> cmaps;
+    int code;
+    unsigned glyph;
+  } kCases[] = {
+      {"symbolic (3,0) at 0xF000", 4, "", {{3, 0, {{0xF041, 3}}}}, 'A', 3},
+      {"symbolic (3,0) at the code", 4, "", {{3, 0, {{0x41, 2}, {0xF041, 3}}}}, 'A', 2},
+      {"symbolic (3,0) at 0xF100", 4, "", {{3, 0, {{0xF141, 5}}}}, 'A', 5},
+      {"symbolic (1,0)", 4, "", {{1, 0, {{0x41, 4}}}}, 'A', 4},
+      {"symbolic prefers (3,0) over (3,1)",
+       4,
+       "/WinAnsiEncoding",
+       {{3, 1, {{0x41, 6}}}, {3, 0, {{0xF041, 3}}}},
+       'A',
+       3},
+      {"non-symbolic (3,1) by name", 32, "/WinAnsiEncoding", {{3, 1, {{0xE4, 5}}}}, 0xE4, 5},
+      {"non-symbolic (1,0) via Mac Roman", 32, "/WinAnsiEncoding", {{1, 0, {{0x8A, 6}}}}, 0xE4, 6},
+      {"non-symbolic prefers (3,1)",
+       32,
+       "/WinAnsiEncoding",
+       {{3, 1, {{0x20AC, 7}}}, {3, 0, {{0xF080, 3}}}},
+       0x80,
+       7},
+      {"non-symbolic falls back to (3,0)", 32, "/WinAnsiEncoding", {{3, 0, {{0xF041, 3}}}}, 'A', 3},
+      {"Differences through (3,1)",
+       32,
+       "<< /Differences [65 /uni00E9] >>",
+       {{3, 1, {{0xE9, 4}}}},
+       'A',
+       4},
+      {"no cmap: the code is the glyph", 4, "", {}, 5, 5},
+      {"no cmap: out of range", 4, "", {}, 'A', 0},
+  };
+  for (const auto& c : kCases) {
+    TrueTypeBuilder builder(8);
+    for (const CmapSubtable& cmap : c.cmaps) builder.Cmap(cmap);
+    FontFixture fixture;
+    std::string encoding = *c.encoding ? std::string(" /Encoding ") + c.encoding : "";
+    fixture
+        .Object(10, "<< /Type /Font /Subtype /TrueType /BaseFont /Test /FontDescriptor 11 0 R" +
+                        encoding + " >>")
+        .Object(11, "<< /Type /FontDescriptor /Flags " + std::to_string(c.flags) +
+                        " /FontFile2 12 0 R >>")
+        .Stream(12, "", builder.Build());
+    auto font = fixture.Load(10);
+    const auto& simple = dynamic_cast<const SimpleFont&>(*font);
+    ASSERT_TRUE(simple.embedded()) << c.name;
+    EXPECT_EQ(simple.GlyphIndex(c.code), c.glyph) << c.name;
+    if (c.glyph) {
+      EXPECT_FLOAT_EQ(font->Width(c.code), 100.0f * c.glyph) << c.name;
+      EXPECT_NE(font->GlyphOutline(c.code), nullptr) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine::font
