@@ -111,6 +111,7 @@ bool DctDecoder::Start(const std::string& data, int color_transform, int reducti
   while (denominator < 8 && denominator * 2 <= reduction) denominator *= 2;
   info.scale_num = 1;
   info.scale_denom = static_cast<unsigned>(denominator);
+  reduction_ = denominator;
   if (!CalcDimensions(state_.get())) return false;
   format_.width = static_cast<int>(info.output_width);
   format_.height = static_cast<int>(info.output_height);

@@ -23,6 +23,8 @@ class DctDecoder {
   bool Start(const std::string& data, int color_transform, int reduction);
   // The output layout: 8 bits, 1, 3 or 4 components.
   const SampleFormat& format() const { return format_; }
+  // The reduction Start chose (1, 2, 4 or 8).
+  int reduction() const { return reduction_; }
   // Whether the data carries an Adobe APP14 marker (whose CMYK samples are inverted).
   bool adobe() const;
   // Decodes the rows into `sink`; on corrupt data what was decoded has been delivered.
@@ -35,6 +37,7 @@ class DctDecoder {
  private:
   std::unique_ptr<State> state_;
   SampleFormat format_;
+  int reduction_ = 1;
 };
 
 }  // namespace engine::image

@@ -9,6 +9,7 @@
 
 #include "engine/color/color_space.h"
 #include "engine/doc/document.h"
+#include "engine/image/ccitt_decoder.h"
 #include "engine/image/dct_decoder.h"
 #include "engine/image/image_stream.h"
 #include "engine/image/plane.h"
@@ -109,6 +110,7 @@ class PlaneDecoder {
   bool ReadRaw();
   bool ReadEncoded(std::string* data);
   bool DecodeDct(int factor_x, int factor_y);
+  bool DecodeCcitt(int factor_x, int factor_y);
 
   doc::Document& document_;
   QPDFObjectHandle image_;
@@ -214,15 +216,37 @@ bool PlaneDecoder::DecodeDct(int factor_x, int factor_y) {
   int reduction = std::min(factor_x, factor_y);
   if (!decoder.Start(data, transform, reduction)) return false;
   const SampleFormat& format = decoder.format();
-  int actual = std::max(1, width_ / std::max(format.width, 1));
   std::shared_ptr<const color::ColorSpace> space = space_;
   if (kind_ == PlaneKind::kColor && (!space || space->components() != format.components)) {
     space = DeviceSpaceFor(format.components);
     if (!space) return false;
   }
   if (kind_ != PlaneKind::kColor && format.components != 1) return false;
-  Prepare(format, actual, factor_x, factor_y, space, true);
+  Prepare(format, decoder.reduction(), factor_x, factor_y, space, true);
   return decoder.ReadRows(converter_.get());
+}
+
+bool PlaneDecoder::DecodeCcitt(int factor_x, int factor_y) {
+  std::string data;
+  if (!ReadEncoded(&data)) return false;
+  CcittParams params;
+  if (params_.isDictionary()) {
+    params.k = IntEntry(params_, "/K", nullptr, 0);
+    params.end_of_line = BoolEntry(params_, "/EndOfLine", nullptr);
+    params.encoded_byte_align = BoolEntry(params_, "/EncodedByteAlign", nullptr);
+    params.columns =
+        std::clamp(IntEntry(params_, "/Columns", nullptr, 1728), 1, kMaxImageDimension);
+    params.black_is_1 = BoolEntry(params_, "/BlackIs1", nullptr);
+  }
+  SampleFormat format;
+  format.width = width_;
+  format.height = height_;
+  format.components = 1;
+  format.bits = 1;
+  if (kind_ == PlaneKind::kColor && space_->components() != 1) return false;
+  Prepare(format, 1, factor_x, factor_y, space_, true);
+  CcittDecoder decoder(reinterpret_cast<const uint8_t*>(data.data()), data.size(), params);
+  return decoder.Decode(width_, height_, converter_.get()) > 0;
 }
 
 bool PlaneDecoder::Decode(int factor_x, int factor_y, Plane* out) {
@@ -240,6 +264,9 @@ bool PlaneDecoder::Decode(int factor_x, int factor_y, Plane* out) {
     }
     case ImageFilter::kDct:
       decoded = DecodeDct(factor_x, factor_y);
+      break;
+    case ImageFilter::kCcitt:
+      decoded = DecodeCcitt(factor_x, factor_y);
       break;
     default:
       return false;

@@ -138,11 +138,11 @@ QPDFObjectHandle ScalarCopy(QPDFObjectHandle params) {
 }
 
 // Runs the generic filters `steps` over `data` into `out`.
-bool RunGenericFilters(doc::Document& document, const std::string& data,
+void RunGenericFilters(doc::Document& document, const std::string& data,
                        const std::vector<FilterStep>& steps, LimitPipeline* out) {
   if (steps.empty()) {
     out->write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    return true;
+    return;
   }
   QPDFObjectHandle filters = QPDFObjectHandle::newArray();
   QPDFObjectHandle params = QPDFObjectHandle::newArray();
@@ -152,9 +152,7 @@ bool RunGenericFilters(doc::Document& document, const std::string& data,
   }
   QPDFObjectHandle& stream = document.cache<ScratchStream>().stream();
   stream.replaceStreamData(data, filters, params);
-  bool attempted = false;
-  stream.pipeStreamData(out, &attempted, 0, qpdf_dl_specialized, true, false);
-  return attempted;
+  stream.pipeStreamData(out, nullptr, 0, qpdf_dl_specialized, true, false);
 }
 
 }  // namespace
@@ -182,30 +180,32 @@ bool ReadImageStream(doc::Document& document, QPDFObjectHandle image,
   QPDFObjectHandle dict = image.isStream() ? image.getDict() : image;
   std::vector<FilterStep> chain;
   if (!FilterChain(dict, &chain)) return false;
-  bool specific = !chain.empty() && SpecificFilter(chain.back().name) != ImageFilter::kNone;
+  const bool specific = !chain.empty() && SpecificFilter(chain.back().name) != ImageFilter::kNone;
   if (specific) chain.pop_back();
+  for (const FilterStep& step : chain) {
+    if (!IsGenericFilter(step.name)) return false;
+  }
   LimitPipeline limited(out, limit);
-  bool attempted = true;
+  // qpdf reports a failed transfer, also one that a sink stopped on purpose, by catching
+  // the exception; what arrived before counts either way.
   try {
     if (inline_data) {
-      attempted = RunGenericFilters(document, *inline_data, chain, &limited);
+      RunGenericFilters(document, *inline_data, chain, &limited);
     } else if (!image.isStream()) {
       return false;
     } else if (!specific) {
-      image.pipeStreamData(&limited, &attempted, 0, qpdf_dl_specialized, true, false);
-      if (chain.empty()) attempted = true;
+      image.pipeStreamData(&limited, nullptr, 0, qpdf_dl_specialized, true, false);
     } else if (chain.empty()) {
       image.pipeStreamData(&limited, nullptr, 0, qpdf_dl_none, true, false);
     } else {
       std::string raw;
       StringSink sink(&raw, limit);
       image.pipeStreamData(&sink, nullptr, 0, qpdf_dl_none, true, false);
-      attempted = RunGenericFilters(document, raw, chain, &limited);
+      RunGenericFilters(document, raw, chain, &limited);
     }
   } catch (const std::exception&) {
-    // A sink that has all it needs stops the transfer by throwing; what arrived counts.
   }
-  return attempted && limited.count() > 0;
+  return limited.count() > 0;
 }
 
 StringSink::StringSink(std::string* out, size_t limit)
