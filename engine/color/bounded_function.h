@@ -17,11 +17,21 @@ constexpr int kMaxFunctionArity = 32;
 // How deeply stitching functions may nest, and how many functions one parse may make.
 constexpr int kMaxFunctionDepth = 8;
 constexpr int kMaxFunctionCount = 1024;
+// The memory that the tables and programs of one parse may take together.
+constexpr size_t kMaxFunctionBytes = size_t{64} << 20;
 
 // The state of one ParseFunction call, shared by the functions it parses recursively.
 struct FunctionParse {
   int depth = 0;
   int functions_left = kMaxFunctionCount;
+  size_t bytes_left = kMaxFunctionBytes;
+
+  // Takes `bytes` from the memory budget; false when it is spent.
+  bool Take(size_t bytes) {
+    if (bytes > bytes_left) return false;
+    bytes_left -= bytes;
+    return true;
+  }
 };
 
 // Parses a function one level deeper inside `parse`; null when malformed or beyond limits.

@@ -108,7 +108,7 @@ std::unique_ptr<Function> ParseFunction(const QPDFObjectHandle& object, Function
   std::unique_ptr<Function> function;
   switch (type.getIntValue()) {
     case 0:
-      if (handle.isStream()) function = SampledFunction::Parse(handle);
+      if (handle.isStream()) function = SampledFunction::Parse(handle, parse);
       break;
     case 2:
       function = ExponentialFunction::Parse(dict);
@@ -119,7 +119,7 @@ std::unique_ptr<Function> ParseFunction(const QPDFObjectHandle& object, Function
       --parse->depth;
       break;
     case 4:
-      if (handle.isStream()) function = PostScriptFunction::Parse(handle);
+      if (handle.isStream()) function = PostScriptFunction::Parse(handle, parse);
       break;
     default:
       break;

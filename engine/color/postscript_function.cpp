@@ -410,17 +410,15 @@ class Machine {
 
 }  // namespace
 
-std::unique_ptr<PostScriptFunction> PostScriptFunction::Parse(QPDFObjectHandle stream) {
-  return Parse(stream.getDict(), ReadStreamBytes(stream, kMaxCodeBytes));
-}
-
-std::unique_ptr<PostScriptFunction> PostScriptFunction::Parse(QPDFObjectHandle dict,
-                                                              const std::string& code) {
+std::unique_ptr<PostScriptFunction> PostScriptFunction::Parse(QPDFObjectHandle stream,
+                                                              FunctionParse* parse) {
   auto function = std::make_unique<PostScriptFunction>();
-  if (!function->ReadBounds(dict, true)) return nullptr;
+  if (!function->ReadBounds(stream.getDict(), true)) return nullptr;
+  const std::string code = ReadStreamBytes(stream, kMaxCodeBytes);
   Tokenizer tokens(code);
   if (tokens.Next() != "{") return nullptr;
   if (!CompileBlock(&tokens, 0, &function->program_)) return nullptr;
+  if (!parse->Take(function->program_.size() * sizeof(Instruction))) return nullptr;
   return function;
 }
 

@@ -19,10 +19,9 @@ constexpr int kPostScriptStackLimit = 100;
 
 class PostScriptFunction : public BoundedFunction {
  public:
-  // Null when the stream is malformed or its code does not compile.
-  static std::unique_ptr<PostScriptFunction> Parse(QPDFObjectHandle stream);
-  // The same for a dictionary (Domain, Range) and the code given apart.
-  static std::unique_ptr<PostScriptFunction> Parse(QPDFObjectHandle dict, const std::string& code);
+  // Null when the stream is malformed, its code does not compile or `parse` has no memory
+  // left for the program.
+  static std::unique_ptr<PostScriptFunction> Parse(QPDFObjectHandle stream, FunctionParse* parse);
 
   enum class Op : uint8_t;
   struct Instruction {

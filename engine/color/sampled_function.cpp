@@ -17,7 +17,8 @@ constexpr int kMaxInterpolated = 8;
 
 }  // namespace
 
-std::unique_ptr<SampledFunction> SampledFunction::Parse(QPDFObjectHandle stream) {
+std::unique_ptr<SampledFunction> SampledFunction::Parse(QPDFObjectHandle stream,
+                                                        FunctionParse* parse) {
   QPDFObjectHandle dict = stream.getDict();
   auto function = std::make_unique<SampledFunction>();
   if (!function->ReadBounds(dict, true)) return nullptr;
@@ -64,6 +65,7 @@ std::unique_ptr<SampledFunction> SampledFunction::Parse(QPDFObjectHandle stream)
   }
 
   const size_t values = points * n;
+  if (!parse->Take(values * sizeof(float))) return nullptr;
   const size_t bytes = (values * bits + 7) / 8;
   const std::string data = ReadStreamBytes(stream, bytes);
   function->samples_.resize(values, 0.0f);

@@ -12,13 +12,13 @@
 namespace engine::color {
 
 // The most sample values (grid points times outputs) a sampled function may hold.
-constexpr size_t kMaxSampleValues = size_t{1} << 22;
+constexpr size_t kMaxSampleValues = size_t{1} << 20;
 
 class SampledFunction : public BoundedFunction {
  public:
   // Null when the stream is malformed or its table too large. A short sample table is
   // padded with zeros.
-  static std::unique_ptr<SampledFunction> Parse(QPDFObjectHandle stream);
+  static std::unique_ptr<SampledFunction> Parse(QPDFObjectHandle stream, FunctionParse* parse);
 
  protected:
   void Evaluate(const float* in, float* out) const override;

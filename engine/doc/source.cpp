@@ -46,13 +46,17 @@ void Source::unreadCh(char) {
 }
 
 size_t Source::read(char* buffer, size_t length) {
-  last_offset = position_;
+  last_offset = std::min(position_, length_);
   const size_t count = ReadAt(position_, buffer, length);
   position_ += static_cast<int64_t>(count);
   return count;
 }
 
 qpdf_offset_t Source::findAndSkipNextEOL() {
+  if (position_ >= length_) {
+    last_offset = position_ = length_;
+    return length_;
+  }
   char chunk[1024];
   bool found = false;
   qpdf_offset_t eol = length_;
@@ -76,7 +80,7 @@ qpdf_offset_t Source::findAndSkipNextEOL() {
     }
     position_ += static_cast<int64_t>(count);
   }
-  position_ = std::max(position_, length_);
+  position_ = length_;
   return eol;
 }
 

@@ -158,6 +158,21 @@ TEST_F(FunctionTest, StitchingNestingIsBounded) {
     level = qpdf_.makeIndirectObject(next);
   }
   EXPECT_EQ(ParseFunction(level), nullptr);
+
+  // One large sample table used many times: the memory budget of the parse ends it.
+  QPDFObjectHandle table = qpdf_.makeIndirectObject(
+      Stream("<< /FunctionType 0 /Domain [0 1] /Range [0 1] /Size [1048576] "
+             "/BitsPerSample 8 >>",
+             "short"));
+  ASSERT_NE(ParseFunction(table), nullptr);
+  std::string bounds, encode;
+  for (int i = 1; i < 100; ++i) bounds += std::to_string(i / 100.0) + " ";
+  for (int i = 0; i < 100; ++i) encode += "0 1 ";
+  QPDFObjectHandle wide = QPDFObjectHandle::parse("<< /FunctionType 3 /Domain [0 1] /Bounds [" +
+                                                  bounds + "] /Encode [" + encode + "] >>");
+  wide.replaceKey("/Functions",
+                  QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>(100, table)));
+  EXPECT_EQ(ParseFunction(wide), nullptr);
 }
 
 TEST_F(FunctionTest, PostScriptPrograms) {
