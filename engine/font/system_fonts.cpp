@@ -308,10 +308,15 @@ const IndexedFace* FindStandard(const SystemFontIndex& index, StandardFont font)
   return nullptr;
 }
 
+// The scripts a character collection needs; Han for any other ordering.
+uint32_t CoverageFor(const std::string& ordering) {
+  if (ordering == "Japan1" || ordering == "Japan2") return kCoverHan | kCoverKana;
+  if (ordering == "Korea1" || ordering == "KR") return kCoverHangul;
+  return kCoverHan;
+}
+
 const IndexedFace* FindCjk(const SystemFontIndex& index, const std::string& ordering) {
-  uint32_t need = kCoverHan;
-  if (ordering == "Japan1" || ordering == "Japan2") need |= kCoverKana;
-  if (ordering == "Korea1" || ordering == "KR") need = kCoverHangul;
+  uint32_t need = CoverageFor(ordering);
   const IndexedFace* best = nullptr;
   for (const IndexedFace& f : index.faces()) {
     if ((f.coverage & need) == need && (!best || f.format_rank < best->format_rank)) best = &f;
@@ -345,6 +350,13 @@ StandardFont StandardFontFromName(std::string_view base_font) {
 SubstituteFace FindSubstitute(const SubstituteRequest& request) {
   const SystemFontIndex& index = SystemFontIndex::Get();
   StandardFont standard = StandardFontFromName(request.base_font);
+  // A CID font of a CJK collection needs a face that covers it, whatever its name says.
+  if (!request.ordering.empty() && request.ordering != "Identity") {
+    uint32_t need = CoverageFor(request.ordering);
+    const IndexedFace* named = index.ByPostScript(Normalize(StripSubsetPrefix(request.base_font)));
+    if (named && (named->coverage & need) == need) return FromIndexed(named, standard);
+    if (const IndexedFace* f = FindCjk(index, request.ordering)) return FromIndexed(f, standard);
+  }
   if (standard != StandardFont::kNone) {
     if (const IndexedFace* f = FindStandard(index, standard)) return FromIndexed(f, standard);
   }
@@ -365,9 +377,6 @@ SubstituteFace FindSubstitute(const SubstituteRequest& request) {
         return FromIndexed(f, standard);
       }
     }
-  }
-  if (!request.ordering.empty() && request.ordering != "Identity") {
-    if (const IndexedFace* f = FindCjk(index, request.ordering)) return FromIndexed(f, standard);
   }
   StandardFont generic = StandardFont::kHelvetica;
   if (request.flags & kFlagFixedPitch) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/font/cid_font.h"
+#include "engine/font/system_fonts.h"
 #include "tests/engine/font/font_fixture.h"
 
 namespace engine::font {
@@ -167,12 +168,6 @@ TEST(CidFontTest, BrokenDictionaries) {
   EXPECT_EQ(fixture.Load(13)->Width(123456), 500);
 }
 
-}  // namespace
-}  // namespace engine::font
-
-namespace engine::font {
-namespace {
-
 // A non-embedded CJK font with an Identity ordering draws through its ToUnicode from the CJK
 // fallback; a Latin one from the standard substitutes.
 TEST(CidFontTest, IdentitySubstitutesThroughToUnicode) {
@@ -203,6 +198,19 @@ TEST(CidFontTest, IdentitySubstitutesThroughToUnicode) {
   EXPECT_NE(AsCid(latin).GlyphIndex(6), 0u);
   EXPECT_NE(latin->GlyphOutline(6), nullptr);
   EXPECT_EQ(latin->Unicode(6), U"A");
+}
+
+TEST(CidFontTest, CjkCollectionsOverrideLatinNames) {
+  SubstituteRequest request;
+  request.base_font = "Arial-BoldMT";
+  request.ordering = "GB1";
+  SubstituteFace face = FindSubstitute(request);
+  EXPECT_EQ(face.path, kDroidFallback);
+  request.ordering = "Identity";
+  EXPECT_NE(FindSubstitute(request).path, kDroidFallback);
+  request.ordering = "Korea1";
+  request.base_font = "Batang";
+  EXPECT_EQ(FindSubstitute(request).path, kDroidFallback);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
+#include <zlib.h>
+
 #include <cmath>
+#include <cstdio>
 
 #include "engine/font/simple_font.h"
 #include "tests/engine/font/font_fixture.h"
@@ -284,6 +287,39 @@ TEST(SimpleFontTest, NonDictionariesAndBrokenEntries) {
   EXPECT_EQ(tail->Width(255), 6);
   EXPECT_EQ(fixture.cache().Load(QPDFObjectHandle()) != nullptr, true);
   EXPECT_EQ(fixture.Load(11), font);  // cached by object
+}
+
+std::string Deflate(const std::string& data) {
+  uLongf size = compressBound(data.size());
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+            reinterpret_cast<const Bytef*>(data.data()), data.size(), 1);
+  out.resize(size);
+  return out;
+}
+
+TEST(SimpleFontTest, OversizedAndTruncatedStreams) {
+  std::string bomb = Deflate(std::string(FontDescriptor::kMaxProgramSize + 1024, '\0'));
+  std::string to_unicode;
+  for (int i = 0; i < 200; ++i) {
+    char line[32];
+    snprintf(line, sizeof line, "<%02X> <%04X>\n", i, 0x4E00 + i);
+    to_unicode += line;
+  }
+  std::string truncated = Deflate("200 beginbfchar\n" + to_unicode + "endbfchar\n");
+  truncated.resize(truncated.size() / 2);
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /FontDescriptor 11 0 R "
+              "/ToUnicode 13 0 R >>")
+      .Object(11, "<< /Type /FontDescriptor /Flags 32 /FontFile2 12 0 R >>")
+      .Stream(12, "/Filter /FlateDecode", bomb)
+      .Stream(13, "/Filter /FlateDecode", truncated);
+  auto font = fixture.Load(10);
+  EXPECT_FALSE(AsSimple(font).embedded());
+  EXPECT_NE(font->GlyphOutline('A'), nullptr);
+  EXPECT_EQ(font->Unicode(0x01), U"\u4E01");  // decoded before the cut
 }
 
 }  // namespace
