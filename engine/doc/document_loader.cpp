@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/doc/appended_source.h"
 #include "engine/doc/header.h"
 #include "engine/doc/page_tree.h"
 #include "engine/doc/password.h"
 #include "engine/doc/quiet_qpdf.h"
 #include "engine/doc/security.h"
+#include "engine/doc/trailer_recovery.h"
 
 namespace engine::doc {
 
@@ -79,9 +81,18 @@ LoadResult Load(const std::shared_ptr<Source>& source, const char* password_byte
   if (!source || FindHeader(*source) < 0) return Fail(LoadError::kFormat);
   const std::string password = password_bytes ? password_bytes : "";
 
-  Attempt first = Process(source, password);
+  std::shared_ptr<Source> active = source;
+  Attempt first = Process(active, password);
   QPDFObjectHandle trailer = TrailerOf(*first.qpdf);
-  if (!trailer.isDictionary()) return Fail(LoadError::kFormat);
+  if (!trailer.isDictionary()) {
+    // qpdf rebuilt no trailer: give it one that points at the catalog, and read again.
+    std::optional<std::string> recovered = RecoverTrailer(*source);
+    if (!recovered) return Fail(LoadError::kFormat);
+    active = std::make_shared<AppendedSource>(source, *recovered);
+    first = Process(active, password);
+    trailer = TrailerOf(*first.qpdf);
+    if (!trailer.isDictionary()) return Fail(LoadError::kFormat);
+  }
 
   Opened opened;
   const SecuritySettings security = ReadSecuritySettings(trailer.getKey("/Encrypt"));
@@ -98,7 +109,7 @@ LoadResult Load(const std::shared_ptr<Source>& source, const char* password_byte
       return Fail(LoadError::kPassword);
     case EncryptionKind::kStandard: {
       std::optional<Opened> with_password =
-          OpenWithPassword(source, password, security.revision, std::move(first));
+          OpenWithPassword(active, password, security.revision, std::move(first));
       if (!with_password) return Fail(LoadError::kPassword);
       opened = std::move(*with_password);
       break;
