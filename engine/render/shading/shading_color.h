@@ -32,6 +32,7 @@ class ShadingColor {
   // Colour components of the colour space.
   int components() const { return space_->components(); }
   const color::ColorSpace& space() const { return *space_; }
+  const std::shared_ptr<const color::ColorSpace>& space_handle() const { return space_; }
 
   // Colour components to RGB.
   void ComponentsToRgb(const float* components, uint8_t* rgb) const;

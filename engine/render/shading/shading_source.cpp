@@ -18,6 +18,7 @@ std::unique_ptr<PaintSource> MakeShadingSource(doc::Document& document,
     if (device_area.IsEmpty()) return nullptr;
     QPDFObjectHandle shading = shading_object;
     ShadingSetup setup;
+    setup.document = &document;
     if (shading.isStream()) {
       setup.stream = shading;
       setup.dict = shading.getDict();
