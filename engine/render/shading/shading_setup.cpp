@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/render/shading/color_ramp_cache.h"
+#include "engine/render/shading/shading_cache.h"
 
 namespace engine::render {
 
@@ -27,12 +27,10 @@ std::shared_ptr<const ColorRamp> RampFor(const ShadingSetup& setup, double t0, d
   const int size = std::isfinite(device_length) && device_length < ColorRamp::kMaxSize
                        ? static_cast<int>(device_length) + 2
                        : ColorRamp::kMaxSize;
-  QPDFObjectHandle dict = setup.dict, stream = setup.stream;
-  const QPDFObjGen id = stream.isStream() ? stream.getObjGen() : dict.getObjGen();
-  if (!setup.document || id.getObj() == 0) {
+  if (!setup.document || !setup.color.functions_cached()) {
     return std::make_shared<const ColorRamp>(setup.color, t0, t1, size);
   }
-  return setup.document->cache<ColorRampCache>().Get(id, setup.color, t0, t1, size);
+  return setup.document->cache<ShadingCache>().Ramp(setup.color, t0, t1, size);
 }
 
 namespace {
