@@ -82,6 +82,11 @@ TEST(CidFontTest, PredefinedCMapAndCollectionUnicode) {
   EXPECT_FALSE(cid.embedded());
   EXPECT_NE(cid.GlyphIndex(0x82A0), 0u);
   EXPECT_NE(font->GlyphOutline(0x82A0), nullptr);
+  EXPECT_EQ(cid.GlyphFace(0x82A0), cid.face());
+  // Latin characters the CJK face lacks come from the standard substitute.
+  EXPECT_NE(cid.GlyphIndex('A'), 0u);
+  EXPECT_NE(cid.GlyphFace('A'), cid.face());
+  EXPECT_NE(font->GlyphOutline('A'), nullptr);
 }
 
 TEST(CidFontTest, EmbeddedCMapWithUseCMapAndToUnicode) {
