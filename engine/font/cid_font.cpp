@@ -160,7 +160,7 @@ void CidFont::LoadFace(const QPDFObjectHandle& dict, const QPDFObjectHandle& cid
     embedded_ = face_ != nullptr;
   }
   if (embedded_) {
-    true_type_ = face_->IsTrueType();
+    cid_keyed_ = face_->IsCidKeyed();
     QPDFObjectHandle map = DictValue(cid_font, "/CIDToGIDMap");
     if (map.isInitialized() && map.isStream()) {
       std::string data = StreamData(map, 2 * kMaxCidToGid);
@@ -244,7 +244,9 @@ CidFont::Glyph CidFont::SelectGlyph(uint32_t code) const {
   uint32_t cid = Cid(code);
   if (embedded_) {
     unsigned gid = 0;
-    if (!true_type_ || identity_cid_to_gid_) {
+    // CIDToGIDMap applies to TrueType programs and, as producers use it, to OpenType ones;
+    // CID-keyed programs map CIDs themselves.
+    if (cid_keyed_ || identity_cid_to_gid_) {
       gid = cid;
     } else if (cid < cid_to_gid_.size()) {
       gid = cid_to_gid_[cid];

@@ -72,7 +72,7 @@ class CidFont : public FontBase {
   std::shared_ptr<const ToUnicodeMap> collection_unicode_;
   std::string registry_;
   std::string ordering_;
-  bool true_type_ = false;
+  bool cid_keyed_ = false;
   bool identity_cid_to_gid_ = true;
   std::vector<uint16_t> cid_to_gid_;
   float default_width_ = 1000;

@@ -147,6 +147,29 @@ TEST(CidFontTest, EmbeddedTrueTypeWithCidToGidMap) {
   EXPECT_NE(fixture.Load(20)->GlyphOutline(36), nullptr);
 }
 
+// Producers give OpenType programs a CIDToGIDMap too; a name-keyed CFF inside takes it.
+TEST(CidFontTest, OpenTypeWithCidToGidMap) {
+  std::string otf = ReadFile(std::string(kUrwOpenType) + "NimbusRoman-Regular.otf");
+  ASSERT_FALSE(otf.empty());
+  std::string map(8, '\0');
+  map[2 * 3 + 1] = 36;
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /N /Encoding /Identity-H "
+              "/DescendantFonts [11 0 R] >>")
+      .Object(11,
+              "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /N /CIDToGIDMap 13 0 R "
+              "/FontDescriptor 12 0 R >>")
+      .Object(12, "<< /Type /FontDescriptor /Flags 32 /FontFile3 14 0 R >>")
+      .Stream(13, "", map)
+      .Stream(14, "/Subtype /OpenType", otf);
+  const CidFont& font = AsCid(fixture.Load(10));
+  ASSERT_TRUE(font.embedded());
+  EXPECT_EQ(font.GlyphIndex(3), 36u);
+  EXPECT_EQ(font.GlyphIndex(36), 0u);
+}
+
 TEST(CidFontTest, BrokenDictionaries) {
   FontFixture fixture;
   fixture.Object(10, "<< /Subtype /Type0 /Encoding /No-Such-CMap /DescendantFonts 5 >>")
