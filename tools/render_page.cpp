@@ -76,15 +76,19 @@ std::string MetaText(FPDF_DOCUMENT document, const char* key) {
   return Utf8(buffer);
 }
 
-void PrintInfo(FPDF_DOCUMENT document, int page_index, double width, double height) {
-  std::printf("pages:       %d\n", PDFium_GetPageCount(document));
-  std::printf("page %d size: %.2f x %.2f pt\n", page_index + 1, width, height);
-  std::printf("permissions: 0x%lx\n", PDFium_GetDocPermissions(document));
+void PrintInfo(FPDF_DOCUMENT document, int page_index) {
+  std::printf("pages:         %d\n", PDFium_GetPageCount(document));
+  double width = 0;
+  double height = 0;
+  if (PDFium_GetPageSizeByIndex(document, page_index, &width, &height)) {
+    std::printf("page %d size:   %.2f x %.2f pt\n", page_index + 1, width, height);
+  }
+  std::printf("permissions:   0x%lx\n", PDFium_GetDocPermissions(document));
   const char* keys[] = {"Title",   "Author",   "Subject",      "Keywords",
                         "Creator", "Producer", "CreationDate", "ModDate"};
   for (const char* key : keys) {
     const std::string value = MetaText(document, key);
-    if (!value.empty()) std::printf("%-12s %s\n", (std::string(key) + ":").c_str(), value.c_str());
+    if (!value.empty()) std::printf("%-14s %s\n", (std::string(key) + ":").c_str(), value.c_str());
   }
 }
 
@@ -166,6 +170,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s has %d pages\n", argv[1], count);
     return 1;
   }
+  PrintInfo(document.handle, page_number - 1);
+  std::fflush(stdout);
   Page page{PDFium_LoadPage(document.handle, page_number - 1)};
   if (!page.handle) {
     std::fprintf(stderr, "page %d cannot be loaded\n", page_number);
@@ -173,7 +179,6 @@ int main(int argc, char** argv) {
   }
   const double width = PDFium_GetPageWidth(page.handle);
   const double height = PDFium_GetPageHeight(page.handle);
-  PrintInfo(document.handle, page_number - 1, width, height);
 
   RenderPageRequest request = {};
   request.page = page.handle;
@@ -191,7 +196,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write %s\n", argv[3]);
     return 1;
   }
-  std::printf("rendered:    %s (%d x %d pixels, %.0f dpi)\n", argv[3], result.record->width,
+  std::printf("rendered:      %s (%d x %d pixels, %.0f dpi)\n", argv[3], result.record->width,
               result.record->height, dpi);
   return 0;
 }

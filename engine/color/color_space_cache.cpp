@@ -102,23 +102,16 @@ std::shared_ptr<const ColorSpace> ColorSpaceCache::Parse(QPDFObjectHandle object
   if (!named.isDictionary()) return nullptr;
   QPDFObjectHandle entry = named.getKey(name);
   if (entry.isNull()) return nullptr;
+  if (depth > 0) return Resolve(entry, resources, depth + 1, cacheable);
   // A name looked up from the top is fixed by the ColorSpace dictionary it is found in, as
-  // everything nested in its definition is looked up there too; it is remembered when that
-  // dictionary can be identified.
-  QPDFObjGen dictionary;
-  if (named.isIndirect()) {
-    dictionary = named.getObjGen();
-  } else if (resources.isIndirect()) {
-    dictionary = resources.getObjGen();
-  }
-  if (depth > 0 || !dictionary.isIndirect()) {
-    return Resolve(entry, resources, depth + 1, cacheable);
-  }
-  const auto key = std::make_pair(dictionary, name);
-  auto found = named_spaces_.find(key);
-  if (found != named_spaces_.end()) return found->second;
+  // everything nested in its definition is looked up there too. The dictionary is told
+  // apart by the object qpdf keeps for it (direct ones included), held while cached.
+  auto& names = named_spaces_[named.getObjectPtr()];
+  if (!names.dictionary.isInitialized()) names.dictionary = named;
+  auto found = names.spaces.find(name);
+  if (found != names.spaces.end()) return found->second;
   std::shared_ptr<const ColorSpace> space = Resolve(entry, resources, depth + 1, cacheable);
-  named_spaces_[key] = space;
+  names.spaces[name] = space;
   return space;
 }
 
@@ -158,8 +151,14 @@ std::shared_ptr<const IccProfile> ColorSpaceCache::Profile(QPDFObjectHandle stre
     auto found = profiles_.find(key);
     if (found != profiles_.end()) return found->second;
   }
-  std::shared_ptr<const IccProfile> profile =
-      IccProfile::Load(ReadStreamBytes(stream, kMaxIccProfileBytes + 1), 0);
+  // Profiles beyond the document's total are not loaded: their spaces take the Alternate.
+  const std::string data =
+      ReadStreamBytes(stream, std::min(kMaxIccProfileBytes + 1, profile_bytes_left_ + 1));
+  std::shared_ptr<const IccProfile> profile;
+  if (data.size() <= profile_bytes_left_) {
+    profile = IccProfile::Load(data, 0);
+    if (profile) profile_bytes_left_ -= data.size();
+  }
   if (indirect) profiles_[key] = profile;
   return profile;
 }
@@ -180,13 +179,8 @@ std::shared_ptr<const ColorSpace> ColorSpaceCache::ParseIccBased(QPDFObjectHandl
   if (profile && (n == 0 || profile->components() == n)) {
     n = profile->components();
     std::vector<float> range;
-    const bool lab = profile->model() == IccProfile::Model::kLab;
     if (!ReadNumbers(dict.getKey("/Range"), &range) || range.size() != 2 * static_cast<size_t>(n)) {
-      range.clear();
-      for (int i = 0; i < n; ++i) {
-        range.push_back(lab && i > 0 ? -128.0f : 0.0f);
-        range.push_back(lab ? (i == 0 ? 100.0f : 127.0f) : 1.0f);
-      }
+      range = DefaultIccRange(*profile);
     }
     bool ordered = true;
     for (size_t i = 0; i < range.size(); i += 2) ordered = ordered && range[i] <= range[i + 1];
@@ -257,7 +251,8 @@ std::shared_ptr<const ColorSpace> ColorSpaceCache::ParseSeparation(
   }
   std::shared_ptr<const ColorSpace> alternate =
       Resolve(array.getArrayItem(2), resources, depth + 1, cacheable);
-  std::unique_ptr<Function> tint_transform = ParseFunction(array.getArrayItem(3));
+  std::unique_ptr<Function> tint_transform =
+      ParseFunction(array.getArrayItem(3), &tint_transform_bytes_left_);
   const bool usable = UsableAsBase(alternate) && tint_transform && tint_transform->inputs() == n;
   if (!usable) {
     // All and None need neither: they never go through the alternate space.

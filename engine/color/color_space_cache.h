@@ -20,6 +20,9 @@ namespace engine::color {
 // How deeply colour space definitions may nest (an Indexed over a Separation over an
 // ICCBased, named resources naming each other, ...).
 constexpr int kMaxColorSpaceDepth = 8;
+// What the ICC profiles and the tint transform tables of one document may take together.
+constexpr size_t kMaxCachedProfileBytes = size_t{256} << 20;
+constexpr size_t kMaxTintTransformBytes = size_t{256} << 20;
 
 class ColorSpaceCache : public doc::DocumentCache {
  public:
@@ -55,10 +58,16 @@ class ColorSpaceCache : public doc::DocumentCache {
   std::shared_ptr<const IccProfile> Profile(QPDFObjectHandle stream);
 
   std::map<QPDFObjGen, std::shared_ptr<const ColorSpace>> spaces_;
-  // Names looked up at the top level, by the ColorSpace dictionary (or the resource
-  // dictionary holding it directly) that they were found in.
-  std::map<std::pair<QPDFObjGen, std::string>, std::shared_ptr<const ColorSpace>> named_spaces_;
+  // Names looked up at the top level, by the ColorSpace dictionary they were found in.
+  struct NamedSpaces {
+    // Keeps the dictionary, and so its address, alive.
+    QPDFObjectHandle dictionary;
+    std::map<std::string, std::shared_ptr<const ColorSpace>> spaces;
+  };
+  std::map<const void*, NamedSpaces> named_spaces_;
   std::map<QPDFObjGen, std::shared_ptr<const IccProfile>> profiles_;
+  size_t profile_bytes_left_ = kMaxCachedProfileBytes;
+  size_t tint_transform_bytes_left_ = kMaxTintTransformBytes;
 };
 
 }  // namespace engine::color

@@ -140,6 +140,19 @@ std::unique_ptr<Function> ParseFunction(const QPDFObjectHandle& object) {
   }
 }
 
+std::unique_ptr<Function> ParseFunction(const QPDFObjectHandle& object, size_t* budget) {
+  try {
+    FunctionParse parse;
+    parse.bytes_left = std::min(parse.bytes_left, *budget);
+    const size_t available = parse.bytes_left;
+    std::unique_ptr<Function> function = ParseFunction(object, &parse);
+    if (function) *budget -= available - parse.bytes_left;
+    return function;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 std::unique_ptr<Function> ParseFunctions(const QPDFObjectHandle& object, int inputs) {
   try {
     QPDFObjectHandle handle = object;

@@ -21,6 +21,10 @@ class Function {
 // Parses a function object; null when it is malformed. Nesting is bounded.
 std::unique_ptr<Function> ParseFunction(const QPDFObjectHandle& object);
 
+// The same, taking the memory of its tables and programs from `*budget` (an owner's total
+// for all the functions it keeps); null when the budget does not suffice.
+std::unique_ptr<Function> ParseFunction(const QPDFObjectHandle& object, size_t* budget);
+
 // Parses what shadings and tint transforms accept as their Function entry: one function of
 // `inputs` inputs, or an array of one-output functions of `inputs` inputs each, evaluated
 // together as one function whose outputs are theirs in order. Null when malformed.

@@ -12,6 +12,8 @@
 #include "engine/image/ccitt_decoder.h"
 #include "engine/image/dct_decoder.h"
 #include "engine/image/image_stream.h"
+#include "engine/image/jbig2_decoder.h"
+#include "engine/image/jpx_decoder.h"
 #include "engine/image/plane.h"
 #include "engine/image/sample_converter.h"
 #include "engine/image/sample_rows.h"
@@ -102,6 +104,10 @@ class PlaneDecoder {
   bool image_mask() const { return image_mask_; }
   const std::shared_ptr<const color::ColorSpace>& space() const { return space_; }
   void set_color_key(std::vector<int> key) { color_key_ = std::move(key); }
+  // The opacity a JPX image carries itself (SMaskInData), once decoded; else null.
+  const Plane* embedded_alpha() const { return has_embedded_alpha_ ? &embedded_alpha_ : nullptr; }
+  // SMaskInData 2: colours were premultiplied with that opacity.
+  bool embedded_alpha_premultiplied() const { return smask_in_data_ == 2; }
 
  private:
   // Sets up the converter for samples of `format` arriving at `reduction` already.
@@ -111,6 +117,8 @@ class PlaneDecoder {
   bool ReadEncoded(std::string* data);
   bool DecodeDct(int factor_x, int factor_y);
   bool DecodeCcitt(int factor_x, int factor_y);
+  bool DecodeJpx(int factor_x, int factor_y);
+  bool DecodeJbig2(int factor_x, int factor_y);
 
   doc::Document& document_;
   QPDFObjectHandle image_;
@@ -127,6 +135,9 @@ class PlaneDecoder {
   QPDFObjectHandle params_;
   std::shared_ptr<const color::ColorSpace> space_;
   std::vector<int> color_key_;
+  int smask_in_data_ = 0;
+  Plane embedded_alpha_;
+  bool has_embedded_alpha_ = false;
 
   SampleFormat format_;
   std::unique_ptr<BoxReducer> reducer_;
@@ -149,6 +160,9 @@ bool PlaneDecoder::Open() {
   if (filter_ != ImageFilter::kJpx && bits_ != 1 && bits_ != 2 && bits_ != 4 && bits_ != 8 &&
       bits_ != 16) {
     return false;
+  }
+  if (filter_ == ImageFilter::kJpx && kind_ == PlaneKind::kColor) {
+    smask_in_data_ = IntEntry(dict_, "/SMaskInData", nullptr, 0);
   }
   if (kind_ == PlaneKind::kColor) {
     QPDFObjectHandle space = Entry(dict_, "/ColorSpace", "/CS");
@@ -249,6 +263,83 @@ bool PlaneDecoder::DecodeCcitt(int factor_x, int factor_y) {
   return decoder.Decode(width_, height_, converter_.get()) > 0;
 }
 
+bool PlaneDecoder::DecodeJpx(int factor_x, int factor_y) {
+  std::string data;
+  if (!ReadEncoded(&data)) return false;
+  JpxDecoder decoder;
+  if (!decoder.Decode(data, std::min(factor_x, factor_y))) return false;
+  const int available = decoder.components();
+  std::shared_ptr<const color::ColorSpace> space = space_;
+  int colours = 1;
+  if (kind_ == PlaneKind::kColor) {
+    if (space && space->components() > available) space = nullptr;
+    if (!space) {
+      switch (decoder.color()) {
+        case JpxColor::kGray:
+          space = color::DeviceGray();
+          break;
+        case JpxColor::kRgb:
+          space = color::DeviceRGB();
+          break;
+        case JpxColor::kCmyk:
+          space = color::DeviceCMYK();
+          break;
+        case JpxColor::kUnknown: {
+          int count = decoder.alpha_component() >= 0 ? available - 1 : available;
+          space = DeviceSpaceFor(count >= 4 ? 4 : count >= 3 ? 3 : 1);
+          break;
+        }
+      }
+    }
+    if (!space || space->components() > available) return false;
+    colours = space->components();
+  }
+  SampleFormat format;
+  format.width = decoder.width();
+  format.height = decoder.height();
+  format.components = colours;
+  format.bits = 8;
+  // The Decode array applies to JPX data only for image masks.
+  Prepare(format, decoder.reduction(), factor_x, factor_y, space, kind_ != PlaneKind::kColor);
+  const bool indexed = space && space->family() == color::Family::kIndexed;
+  decoder.ColorRows(colours, !indexed, converter_.get());
+  if (smask_in_data_ > 0) {
+    int alpha = decoder.alpha_component();
+    if (alpha < 0 && available > colours) alpha = colours;
+    if (alpha >= 0) {
+      BoxReducer reducer(format.width, format.height, 1,
+                         std::max(1, factor_x / decoder.reduction()),
+                         std::max(1, factor_y / decoder.reduction()));
+      decoder.ComponentRows(alpha, &reducer);
+      embedded_alpha_ = reducer.Finish();
+      has_embedded_alpha_ = true;
+    }
+  }
+  return true;
+}
+
+bool PlaneDecoder::DecodeJbig2(int factor_x, int factor_y) {
+  std::string data;
+  if (!ReadEncoded(&data)) return false;
+  std::string globals;
+  QPDFObjectHandle globals_stream =
+      params_.isDictionary() ? params_.getKey("/JBIG2Globals") : QPDFObjectHandle::newNull();
+  if (globals_stream.isStream()) {
+    StringSink sink(&globals, kMaxEncodedBytes);
+    ReadImageStream(document_, globals_stream, nullptr, kMaxEncodedBytes, &sink);
+  }
+  Jbig2Decoder decoder;
+  if (!decoder.Decode(globals, data)) return false;
+  SampleFormat format;
+  format.width = width_;
+  format.height = height_;
+  format.components = 1;
+  format.bits = 1;
+  if (kind_ == PlaneKind::kColor && space_->components() != 1) return false;
+  Prepare(format, 1, factor_x, factor_y, space_, true);
+  return decoder.Rows(width_, height_, converter_.get()) > 0;
+}
+
 bool PlaneDecoder::Decode(int factor_x, int factor_y, Plane* out) {
   bool decoded = false;
   switch (filter_) {
@@ -267,6 +358,12 @@ bool PlaneDecoder::Decode(int factor_x, int factor_y, Plane* out) {
       break;
     case ImageFilter::kCcitt:
       decoded = DecodeCcitt(factor_x, factor_y);
+      break;
+    case ImageFilter::kJpx:
+      decoded = DecodeJpx(factor_x, factor_y);
+      break;
+    case ImageFilter::kJbig2:
+      decoded = DecodeJbig2(factor_x, factor_y);
       break;
     default:
       return false;
@@ -366,6 +463,14 @@ std::shared_ptr<const DecodedImage> Decode(doc::Document& document, QPDFObjectHa
         }
         Unmatte(matte_rgb, alpha, &plane);
       }
+    }
+  } else if (const Plane* embedded = decoder.embedded_alpha()) {
+    alpha = Resample(*embedded, plane.width, plane.height);
+    have_alpha = true;
+    result->has_soft_mask = true;
+    if (decoder.embedded_alpha_premultiplied()) {
+      const uint8_t black[3] = {0, 0, 0};
+      Unmatte(black, alpha, &plane);
     }
   } else if (mask.isStream()) {
     PlaneDecoder probe(document, mask, nullptr, QPDFObjectHandle::newNull(), PlaneKind::kStencil);

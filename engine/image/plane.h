@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/image/sample_rows.h"
+
 namespace engine::image {
 
 struct Plane {
@@ -24,12 +26,12 @@ struct Plane {
 // Averages blocks of `factor_x` by `factor_y` source pixels into one while rows arrive
 // (a box filter), so a huge image never exists at full size. With 4 channels the colour is
 // averaged weighted by alpha (the last channel), so transparent pixels lend no colour.
-class BoxReducer {
+class BoxReducer : public RowSink {
  public:
   BoxReducer(int source_width, int source_height, int channels, int factor_x, int factor_y);
 
   // The next source row of `source_width * channels` bytes.
-  void Row(const uint8_t* pixels);
+  void Row(const uint8_t* pixels) override;
   // The reduced plane; rows that never arrived stay zero.
   Plane Finish();
 

@@ -96,7 +96,7 @@ ClipRegion ClipRegion::IntersectCoverage(Rasterizer& rasterizer) const {
     uint8_t* dst = &out.mask_[static_cast<size_t>(y - out.box_.top) * width];
     const uint8_t* parent = Row(y);
     for (int px = from; px < to; ++px) {
-      const int c = covers[px - x];
+      const int c = covers ? covers[px - x] : 255;
       dst[px - out.box_.left] =
           static_cast<uint8_t>(parent ? Div255(c * parent[px - box_.left]) : c);
     }

@@ -5,15 +5,29 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/color/color_space.h"
+#include "engine/color/function.h"
+#include "engine/page/content_parser.h"
+#include "engine/page/page.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/bitmap_canvas.h"
+#include "engine/render/blend.h"
 #include "engine/render/glyph_cache.h"
+#include "engine/render/image_cache.h"
+#include "engine/render/image_source.h"
 #include "engine/render/layer.h"
 #include "engine/render/rasterizer.h"
+#include "engine/render/shading/pattern_source.h"
+#include "engine/render/shading/shading_source.h"
+#include "engine/render/shading/tiling_source.h"
+#include "engine/render/type3_glyph_cache.h"
 
 namespace engine::render {
 namespace {
 
-// Nested form XObjects deeper than this are not drawn.
-constexpr int kMaxFormDepth = 64;
+// Nested form XObjects, glyph procedures, pattern cells and soft masks deeper than this are
+// not drawn.
+constexpr int kMaxDepth = page::kMaxContentNesting;
 // The clip cache is emptied when its masks pass this many bytes.
 constexpr size_t kMaxClipBytes = 128 << 20;
 
@@ -35,26 +49,54 @@ class LayerSource : public PaintSource {
   const Layer& layer_;
 };
 
-// The glyph space of char `i` (units of 1/1000 of text space) mapped to user space.
+// The glyph space of char `i` mapped to user space: units of 1/1000 of text space, or for
+// Type 3 fonts through the FontMatrix.
 geom::Matrix GlyphToUser(const page::TextObject& text, size_t i) {
   const page::TextState& ts = text.state->text;
   const geom::Point& origin = text.chars[i].origin;
   const float size = ts.font_size;
-  return geom::Matrix(size * ts.horizontal_scale / 1000, 0, 0, size / 1000, origin.x, origin.y)
-      .Then(text.text_matrix);
+  const geom::Matrix glyph_to_text(size * ts.horizontal_scale, 0, 0, size, origin.x, origin.y);
+  const geom::Matrix font_matrix = ts.font && ts.font->IsType3()
+                                       ? ts.font->FontMatrix()
+                                       : geom::Matrix(0.001f, 0, 0, 0.001f, 0, 0);
+  return font_matrix.Then(glyph_to_text).Then(text.text_matrix);
+}
+
+bool ReadNumbers(QPDFObjectHandle array, float* out, int count) {
+  if (!array.isArray() || array.getArrayNItems() < count) return false;
+  for (int i = 0; i < count; ++i) {
+    QPDFObjectHandle item = array.getArrayItem(i);
+    if (!item.isNumber()) return false;
+    out[i] = static_cast<float>(item.getNumericValue());
+    if (!std::isfinite(out[i])) return false;
+  }
+  return true;
+}
+
+// A clip node of one rectangle given in a space that `m` maps to page space.
+std::shared_ptr<const page::ClipNode> RectClip(const geom::Rect& rect, const geom::Matrix& m) {
+  auto node = std::make_shared<page::ClipNode>();
+  node->path.MoveTo(m.Apply({rect.left, rect.bottom}));
+  node->path.LineTo(m.Apply({rect.right, rect.bottom}));
+  node->path.LineTo(m.Apply({rect.right, rect.top}));
+  node->path.LineTo(m.Apply({rect.left, rect.top}));
+  node->path.Close();
+  node->bounds = node->path.Bounds();
+  return node;
 }
 
 }  // namespace
 
 PageRenderer::PageRenderer(doc::Document& document, page::Page* page, Canvas& canvas,
-                           const geom::Matrix& page_to_device, const geom::IntRect& clip,
-                           const RenderOptions& options)
+                           const geom::Matrix& page_to_device, const ClipRegion& clip,
+                           const RenderOptions& options, int depth)
     : document_(document),
       page_(page),
       canvas_(&canvas),
       device_(page_to_device),
-      base_clip_(clip.Intersect(canvas.bounds())),
-      options_(options) {}
+      base_clip_(clip),
+      options_(options),
+      depth_(depth) {}
 
 PageRenderer::~PageRenderer() = default;
 
@@ -91,6 +133,7 @@ std::shared_ptr<const ClipRegion> PageRenderer::ClipFor(const page::GraphicsStat
   if (!region) region = std::make_shared<ClipRegion>(base_clip_);
   if (clip_bytes_ > kMaxClipBytes) {
     clips_.clear();
+    masked_clips_.clear();
     clip_bytes_ = 0;
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -109,27 +152,185 @@ std::shared_ptr<const ClipRegion> PageRenderer::ClipFor(const page::GraphicsStat
   return region;
 }
 
+std::shared_ptr<const ClipRegion> PageRenderer::RegionFor(const page::GraphicsState& state,
+                                                          bool with_soft_mask) {
+  std::shared_ptr<const ClipRegion> clip = ClipFor(state);
+  if (!with_soft_mask || !state.soft_mask || clip->IsEmpty()) return clip;
+  const auto key = std::make_pair(state.clip.get(), state.soft_mask.get());
+  auto it = masked_clips_.find(key);
+  if (it != masked_clips_.end()) return it->second;
+  std::shared_ptr<const MaskValues> mask = SoftMaskFor(*state.soft_mask);
+  std::shared_ptr<const ClipRegion> region =
+      mask
+          ? std::make_shared<ClipRegion>(clip->MultiplyMask(mask->box, mask->values, mask->outside))
+          : clip;
+  clip_bytes_ += region->MemorySize();
+  masked_clips_[key] = region;
+  return region;
+}
+
+std::shared_ptr<const PageRenderer::MaskValues> PageRenderer::SoftMaskFor(
+    const page::SoftMask& mask) {
+  auto found = soft_masks_.find(&mask);
+  if (found != soft_masks_.end()) return found->second;
+  std::shared_ptr<MaskValues> result;
+  QPDFObjectHandle dict = mask.dict;
+  QPDFObjectHandle group = dict.isDictionary() ? dict.getKey("/G") : QPDFObjectHandle();
+  const geom::IntRect box = base_clip_.box();
+  if (group.isStream() && !box.IsEmpty() && depth_ < kMaxDepth) {
+    QPDFObjectHandle group_dict = group.getDict();
+    const bool luminosity =
+        dict.getKey("/S").isName() && dict.getKey("/S").getName() == "/Luminosity";
+    // The backdrop: BC in the group's colour space, black by default.
+    Rgba backdrop{0, 0, 0, 255};
+    QPDFObjectHandle resources = group_dict.getKey("/Resources");
+    if (!resources.isDictionary()) resources = content_.resources;
+    QPDFObjectHandle group_attrs = group_dict.getKey("/Group");
+    QPDFObjectHandle bc = dict.getKey("/BC");
+    if (luminosity && bc.isArray() && group_attrs.isDictionary()) {
+      std::shared_ptr<const color::ColorSpace> space =
+          color::ResolveColorSpace(document_, group_attrs.getKey("/CS"), resources);
+      float components[color::kMaxComponents];
+      if (space && space->components() <= color::kMaxComponents &&
+          ReadNumbers(bc, components, space->components())) {
+        float rgb[3];
+        space->ToRGB(components, rgb);
+        backdrop = {ToByte(rgb[0]), ToByte(rgb[1]), ToByte(rgb[2]), 255};
+      }
+    }
+    geom::Matrix form_matrix;
+    float m[6];
+    if (ReadNumbers(group_dict.getKey("/Matrix"), m, 6)) {
+      form_matrix = geom::Matrix(m[0], m[1], m[2], m[3], m[4], m[5]);
+    }
+    const geom::Matrix form_to_page = form_matrix.Then(mask.ctm);
+    page::ContentContext context;
+    context.resources = resources;
+    context.initial.ctm = form_to_page;
+    context.area = geom::Rect{-1e6f, -1e6f, 1e6f, 1e6f};
+    context.nesting = depth_ + 1;
+    float bbox[4];
+    if (ReadNumbers(group_dict.getKey("/BBox"), bbox, 4)) {
+      context.initial.clip =
+          RectClip(geom::Rect{bbox[0], bbox[1], bbox[2], bbox[3]}.Normalized(), form_to_page);
+    }
+    const page::ParsedContent parsed = page::ParseContent(document_, group, context);
+
+    Layer layer(box);
+    if (luminosity) layer.Fill(backdrop);
+    {
+      PageRenderer renderer(document_, page_, layer, device_, ClipRegion(box), options_,
+                            depth_ + 1);
+      renderer.Draw(parsed.objects, resources, form_matrix.Then(mask.ctm));
+    }
+    // The transfer function, as a table over the 256 mask values.
+    uint8_t transfer[256];
+    for (int i = 0; i < 256; ++i) transfer[i] = static_cast<uint8_t>(i);
+    QPDFObjectHandle tr = dict.getKey("/TR");
+    if (tr.isDictionary() || tr.isStream()) {
+      std::unique_ptr<color::Function> function = color::ParseFunction(tr);
+      if (function && function->inputs() == 1 && function->outputs() >= 1) {
+        float out[color::kMaxComponents];
+        for (int i = 0; i < 256; ++i) {
+          const float in = i / 255.0f;
+          if (function->outputs() > color::kMaxComponents) break;
+          function->Call(&in, out);
+          transfer[i] = ToByte(out[0]);
+        }
+      }
+    }
+    result = std::make_shared<MaskValues>();
+    result->box = box;
+    result->values.resize(static_cast<size_t>(box.Width()) * box.Height());
+    for (int y = box.top; y < box.bottom; ++y) {
+      const uint8_t* src = layer.Row(y);
+      uint8_t* dst = &result->values[static_cast<size_t>(y - box.top) * box.Width()];
+      for (int x = 0; x < box.Width(); ++x, src += 4) {
+        // A luminosity layer is opaque throughout, so its premultiplied bytes are straight.
+        dst[x] = transfer[luminosity ? GrayOf(src[0], src[1], src[2]) : src[3]];
+      }
+    }
+    result->outside = transfer[luminosity ? GrayOf(backdrop.r, backdrop.g, backdrop.b) : 0];
+  }
+  soft_masks_[&mask] = result;
+  return result;
+}
+
+bool PageRenderer::RenderPatternCell(const QPDFObjectHandle& pattern, Bitmap& target,
+                                     const geom::Matrix& pattern_to_bitmap) {
+  if (depth_ >= kMaxDepth) return false;
+  QPDFObjectHandle stream = pattern;
+  if (!stream.isStream()) return false;
+  QPDFObjectHandle dict = stream.getDict();
+  page::ContentContext context;
+  context.resources = dict.getKey("/Resources");
+  if (!context.resources.isDictionary()) context.resources = content_.resources;
+  float bbox[4];
+  context.area = ReadNumbers(dict.getKey("/BBox"), bbox, 4)
+                     ? geom::Rect{bbox[0], bbox[1], bbox[2], bbox[3]}.Normalized()
+                     : geom::Rect{-1e6f, -1e6f, 1e6f, 1e6f};
+  context.nesting = depth_ + 1;
+  const page::ParsedContent parsed = page::ParseContent(document_, stream, context);
+  BitmapCanvas canvas(target, false, false);
+  PageRenderer renderer(document_, page_, canvas, pattern_to_bitmap,
+                        ClipRegion({0, 0, target.width(), target.height()}), options_, depth_ + 1);
+  renderer.Draw(parsed.objects, context.resources, geom::Matrix());
+  return true;
+}
+
 bool PageRenderer::MakePaint(const color::Color& color, float alpha, page::BlendMode blend,
                              const geom::IntRect& area, Paint* paint,
                              std::unique_ptr<PaintSource>* source) {
-  if (!color.space || color.space->PaintsNothing()) return false;
   const uint8_t a = ToByte(alpha);
   if (a == 0) return false;
-  if (!QPDFObjectHandle(color.pattern).isNull()) return false;
+  paint->source = nullptr;
+  paint->blend = blend;
+  if (forced_color_) {
+    paint->color = *forced_color_;
+    paint->color.a = static_cast<uint8_t>(Div255(forced_color_->a * a));
+    return true;
+  }
+  if (!color.space || color.space->PaintsNothing()) return false;
+  QPDFObjectHandle pattern = color.pattern;
+  if (pattern.isDictionary() || pattern.isStream()) {
+    if (area.IsEmpty()) return false;
+    QPDFObjectHandle dict = pattern.isStream() ? pattern.getDict() : pattern;
+    if (!dict.isDictionary()) return false;
+    QPDFObjectHandle type = dict.getKey("/PatternType");
+    const int pattern_type = type.isInteger() ? type.getIntValueAsInt() : 0;
+    if (pattern_type == 2) {
+      *source =
+          MakePatternSource(document_, pattern, content_.resources, content_.base_to_device, area);
+    } else if (pattern_type == 1) {
+      float rgb[3] = {0, 0, 0};
+      color.ToRGB(rgb);
+      const uint32_t tint = (ToByte(rgb[0]) << 16) | (ToByte(rgb[1]) << 8) | ToByte(rgb[2]);
+      *source = MakeTilingSource(pattern, content_.base_to_device, area, tint,
+                                 [this, &pattern](Bitmap& target, const geom::Matrix& m) {
+                                   return RenderPatternCell(pattern, target, m);
+                                 });
+    }
+    if (!*source) return false;
+    paint->source = source->get();
+    paint->color = {0, 0, 0, a};
+    return true;
+  }
   float rgb[3] = {0, 0, 0};
   color.ToRGB(rgb);
   paint->color = {ToByte(rgb[0]), ToByte(rgb[1]), ToByte(rgb[2]), a};
-  paint->source = nullptr;
-  paint->blend = blend;
   return true;
 }
 
 void PageRenderer::DrawObject(const page::PageObject& object) {
   if (!object.state) return;
-  const std::shared_ptr<const ClipRegion> clip = ClipFor(*object.state);
+  const page::PageObject::Type type = object.type();
+  // A group carries its soft mask to the layer it is composited from; an image with a
+  // soft mask of its own ignores the graphics state's.
+  const std::shared_ptr<const ClipRegion> clip =
+      RegionFor(*object.state, type != page::PageObject::Type::kForm);
   if (clip->IsEmpty()) return;
   float margin = 1;
-  if (object.type() == page::PageObject::Type::kPath) {
+  if (type == page::PageObject::Type::kPath) {
     const auto& path = static_cast<const page::PathObject&>(object);
     if (path.stroke) {
       const geom::Matrix& ctm = object.state->ctm;
@@ -143,23 +344,26 @@ void PageRenderer::DrawObject(const page::PageObject& object) {
         margin += std::min(std::fabs(width) * scale * miter, 1e7f);
       }
     }
+  } else if (type == page::PageObject::Type::kText) {
+    // Text bounds come from font boxes, which some fonts understate.
+    margin += 4;
   }
-  if (object.type() != page::PageObject::Type::kShading &&
-      DeviceBounds(object.bounds, margin).Intersect(clip->box()).IsEmpty()) {
-    return;
-  }
-  switch (object.type()) {
+  if (DeviceBounds(object.bounds, margin).Intersect(clip->box()).IsEmpty()) return;
+  switch (type) {
     case page::PageObject::Type::kPath:
       DrawPath(static_cast<const page::PathObject&>(object), *clip);
       break;
     case page::PageObject::Type::kText:
       DrawText(static_cast<const page::TextObject&>(object), *clip);
       break;
+    case page::PageObject::Type::kImage:
+      DrawImage(static_cast<const page::ImageObject&>(object), *clip);
+      break;
+    case page::PageObject::Type::kShading:
+      DrawShading(static_cast<const page::ShadingObject&>(object), *clip);
+      break;
     case page::PageObject::Type::kForm:
       DrawForm(static_cast<const page::FormObject&>(object), *clip);
-      break;
-    case page::PageObject::Type::kImage:
-    case page::PageObject::Type::kShading:
       break;
   }
 }
@@ -173,8 +377,9 @@ void PageRenderer::DrawPath(const page::PathObject& path, const ClipRegion& clip
       MakePaint(state.fill, state.fill_alpha, state.blend, clip.box(), &paint, &source)) {
     Rasterizer rasterizer(clip.box(), options_.path_antialias);
     rasterizer.SetFillRule(path.fill_rule);
-    if (rasterizer.AddFill(path.path, to_device))
+    if (rasterizer.AddFill(path.path, to_device)) {
       SpanPainter(*canvas_, clip, paint).Fill(rasterizer);
+    }
   }
   if (path.stroke &&
       MakePaint(state.stroke, state.stroke_alpha, state.blend, clip.box(), &paint, &source)) {
@@ -188,8 +393,13 @@ void PageRenderer::DrawPath(const page::PathObject& path, const ClipRegion& clip
 void PageRenderer::DrawText(const page::TextObject& text, const ClipRegion& clip) {
   const page::GraphicsState& state = *text.state;
   const std::shared_ptr<const font::Font>& font = state.text.font;
-  if (!font || font->IsType3()) return;
+  if (!font) return;
   const int mode = state.text.render_mode & 7;
+  if (mode == 3 || mode == 7) return;
+  if (font->IsType3()) {
+    DrawType3Text(text, clip);
+    return;
+  }
   const bool fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
   const bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
   const geom::Matrix user_to_device = state.ctm.Then(device_);
@@ -244,9 +454,111 @@ void PageRenderer::DrawText(const page::TextObject& text, const ClipRegion& clip
   }
 }
 
+void PageRenderer::DrawType3Text(const page::TextObject& text, const ClipRegion& clip) {
+  if (depth_ >= kMaxDepth) return;
+  const page::GraphicsState& state = *text.state;
+  const std::shared_ptr<const font::Font>& font = state.text.font;
+  Paint fill_paint;
+  std::unique_ptr<PaintSource> unused;
+  const bool have_fill =
+      MakePaint(state.fill, state.fill_alpha, state.blend, clip.box(), &fill_paint, &unused);
+  const geom::Matrix user_to_device = state.ctm.Then(device_);
+  Type3GlyphCache& cache = document_.cache<Type3GlyphCache>();
+  for (size_t i = 0; i < text.chars.size(); ++i) {
+    const std::shared_ptr<const page::ParsedContent> glyph =
+        cache.Get(document_, font, text.chars[i].code, content_.resources, depth_);
+    if (!glyph || glyph->objects.empty()) continue;
+    const bool uncoloured = glyph->glyph == page::ParsedContent::GlyphKind::kShapeOnly;
+    // An uncoloured glyph is a shape painted in the text's fill colour.
+    if (uncoloured && (!have_fill || fill_paint.source)) continue;
+    const geom::Matrix glyph_to_device = GlyphToUser(text, i).Then(user_to_device);
+    if (!std::isfinite(glyph_to_device.Determinant()) || glyph_to_device.Determinant() == 0) {
+      continue;
+    }
+    PageRenderer renderer(document_, page_, *canvas_, glyph_to_device, clip, options_, depth_ + 1);
+    if (uncoloured) renderer.set_forced_color(fill_paint.color);
+    QPDFObjectHandle resources = font->Resources();
+    renderer.Draw(glyph->objects, resources.isDictionary() ? resources : content_.resources,
+                  geom::Matrix());
+  }
+}
+
+void PageRenderer::DrawImage(const page::ImageObject& object, const ClipRegion& clip) {
+  const page::GraphicsState& state = *object.state;
+  const geom::Matrix to_device = state.ctm.Then(device_);
+  const float device_width = to_device.XScale(), device_height = to_device.YScale();
+  if (!std::isfinite(device_width) || !std::isfinite(device_height)) return;
+  image::DecodeOptions decode;
+  decode.max_width = static_cast<int>(std::clamp(std::ceil(device_width), 1.0f, 65536.0f));
+  decode.max_height = static_cast<int>(std::clamp(std::ceil(device_height), 1.0f, 65536.0f));
+  ImageCache* cache = page_ ? &page_->cache<ImageCache>() : nullptr;
+  const std::shared_ptr<const image::DecodedImage> decoded =
+      cache ? cache->Get(document_, object, decode)
+            : image::DecodeImage(document_, object.image, object.inline_data.get(),
+                                 object.resources, decode);
+  if (decoded && decoded->width > 0 && decoded->height > 0 &&
+      decoded->rgba.size() >= static_cast<size_t>(decoded->width) * decoded->height * 4) {
+    // An image's own soft mask replaces the graphics state's.
+    std::shared_ptr<const ClipRegion> region =
+        RegionFor(state, !decoded->has_soft_mask && state.soft_mask);
+    Paint paint;
+    paint.color.a = ToByte(state.fill_alpha);
+    paint.blend = state.blend;
+    std::unique_ptr<PaintSource> pattern;
+    if (!region->IsEmpty() &&
+        (!decoded->is_stencil ||
+         MakePaint(state.fill, state.fill_alpha, state.blend, region->box(), &paint, &pattern))) {
+      // Image pixel space (y down, a unit per pixel) onto the unit square, then the CTM.
+      const geom::Matrix image_to_device =
+          geom::Matrix(1.0f / decoded->width, 0, 0, -1.0f / decoded->height, 0, 1).Then(to_device);
+      ImageSource source(*decoded, image_to_device, options_.image_smooth, paint.color);
+      // A stencil painted with a pattern: the pattern's pixels through the stencil's alpha.
+      if (!pattern) paint.source = &source;
+      geom::Path unit;
+      unit.AppendRect(0, 0, 1, 1);
+      // Hard edges, so that images cut into strips show no seams.
+      Rasterizer rasterizer(region->box(), false);
+      if (rasterizer.AddFill(unit, to_device)) {
+        if (!pattern) {
+          SpanPainter(*canvas_, *region, paint).Fill(rasterizer);
+        } else {
+          SpanPainter painter(*canvas_, *region, paint);
+          std::vector<uint8_t> pixels, covers;
+          rasterizer.Sweep([&](int y, int x, int len, const uint8_t* c) {
+            pixels.resize(static_cast<size_t>(len) * 4);
+            covers.resize(len);
+            source.Generate(x, y, len, pixels.data());
+            for (int i = 0; i < len; ++i) {
+              covers[i] =
+                  static_cast<uint8_t>(c ? Div255(c[i] * pixels[4 * i + 3]) : pixels[4 * i + 3]);
+            }
+            painter.Span(y, x, len, covers.data());
+          });
+        }
+      }
+    }
+  }
+  if (cache && options_.limit_image_cache) cache->Trim(kLimitedImageCacheBytes);
+}
+
+void PageRenderer::DrawShading(const page::ShadingObject& object, const ClipRegion& clip) {
+  const page::GraphicsState& state = *object.state;
+  const uint8_t alpha = ToByte(state.fill_alpha);
+  const geom::IntRect area = DeviceBounds(object.bounds, 1).Intersect(clip.box());
+  if (alpha == 0 || area.IsEmpty()) return;
+  std::unique_ptr<PaintSource> source = MakeShadingSource(
+      document_, object.shading, object.resources, state.ctm.Then(device_), false, area);
+  if (!source) return;
+  Paint paint;
+  paint.color.a = alpha;
+  paint.source = source.get();
+  paint.blend = state.blend;
+  SpanPainter painter(*canvas_, clip, paint);
+  for (int y = area.top; y < area.bottom; ++y) painter.Span(y, area.left, area.Width(), nullptr);
+}
+
 void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip) {
-  if (depth_ >= kMaxFormDepth) return;
-  ++depth_;
+  if (depth_ >= kMaxDepth) return;
   const page::GraphicsState& state = *form.state;
   QPDFObjectHandle stream = form.form;
   QPDFObjectHandle resources =
@@ -256,12 +568,14 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
   const uint8_t alpha = ToByte(state.fill_alpha);
   const bool layered =
       group && (alpha < 255 || state.blend != page::BlendMode::kNormal || state.soft_mask);
+  ++depth_;
   if (!layered) {
     Draw(form.objects, resources, form.matrix);
     --depth_;
     return;
   }
-  const geom::IntRect box = DeviceBounds(form.bounds, 1).Intersect(clip.box());
+  const std::shared_ptr<const ClipRegion> region = RegionFor(state, true);
+  const geom::IntRect box = DeviceBounds(form.bounds, 1).Intersect(region->box());
   if (!box.IsEmpty() && alpha > 0) {
     Layer layer(box);
     Canvas* saved = canvas_;
@@ -273,7 +587,7 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
     paint.color.a = alpha;
     paint.source = &source;
     paint.blend = state.blend;
-    SpanPainter painter(*canvas_, clip, paint);
+    SpanPainter painter(*canvas_, *region, paint);
     for (int y = box.top; y < box.bottom; ++y) painter.Span(y, box.left, box.Width(), nullptr);
   }
   --depth_;

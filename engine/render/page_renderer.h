@@ -1,13 +1,18 @@
-// Draws a list of page objects onto a canvas: paths, text, images, shadings and form
-// XObjects, each through the clip its graphics state holds, with transparency groups and
-// soft masks on offscreen layers.
+// Draws a list of page objects onto a canvas: paths, text (outline fonts from the glyph
+// cache, Type 3 glyph procedures), images, shadings, pattern fills and form XObjects, each
+// through the clip and soft mask its graphics state holds, with transparency groups on
+// offscreen layers.
 #ifndef ENGINE_RENDER_PAGE_RENDERER_H_
 #define ENGINE_RENDER_PAGE_RENDERER_H_
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/doc/document.h"
 #include "engine/geom/matrix.h"
@@ -24,19 +29,29 @@ class Page;
 
 namespace engine::render {
 
+class Bitmap;
+
 class PageRenderer {
  public:
   // `page_to_device` maps page space onto the canvas's device pixels; nothing is drawn
-  // outside `clip`. `page` (may be null) holds the decoded image cache.
+  // outside `clip`. `page` (may be null) holds the decoded image cache. `depth` is the
+  // nesting level of the content drawn (0 for a page; glyph procedures, pattern cells and
+  // soft masks draw one level deeper).
   PageRenderer(doc::Document& document, page::Page* page, Canvas& canvas,
-               const geom::Matrix& page_to_device, const geom::IntRect& clip,
-               const RenderOptions& options);
+               const geom::Matrix& page_to_device, const ClipRegion& clip,
+               const RenderOptions& options, int depth = 0);
   ~PageRenderer();
 
   // Draws `objects` in order. `resources` are those of the content they came from and
-  // `base_matrix` its default space mapped to page space (pattern space starts there).
+  // `base_matrix` maps its default space to page space (pattern space starts there).
   void Draw(const page::PageObjectList& objects, const QPDFObjectHandle& resources,
             const geom::Matrix& base_matrix);
+
+  // Draws every shape in this colour, keeping its alpha (uncoloured Type 3 glyphs).
+  void set_forced_color(Rgba color) { forced_color_ = color; }
+
+  const geom::Matrix& page_to_device() const { return device_; }
+  int depth() const { return depth_; }
 
  private:
   // The content that the objects being drawn came from.
@@ -45,18 +60,34 @@ class PageRenderer {
     // Default space of that content to device pixels.
     geom::Matrix base_to_device;
   };
+  // A soft mask's values over a device rectangle; `outside` holds beyond it.
+  struct MaskValues {
+    geom::IntRect box;
+    std::vector<uint8_t> values;
+    uint8_t outside = 0;
+  };
 
   void DrawObject(const page::PageObject& object);
   void DrawPath(const page::PathObject& path, const ClipRegion& clip);
   void DrawText(const page::TextObject& text, const ClipRegion& clip);
+  void DrawType3Text(const page::TextObject& text, const ClipRegion& clip);
+  void DrawImage(const page::ImageObject& image, const ClipRegion& clip);
+  void DrawShading(const page::ShadingObject& shading, const ClipRegion& clip);
   void DrawForm(const page::FormObject& form, const ClipRegion& clip);
 
-  // The clip region of a graphics state's clip chain, within this renderer's clip.
+  // The clip region of a graphics state's clip chain (with its soft mask when asked),
+  // within this renderer's clip.
+  std::shared_ptr<const ClipRegion> RegionFor(const page::GraphicsState& state,
+                                              bool with_soft_mask);
   std::shared_ptr<const ClipRegion> ClipFor(const page::GraphicsState& state);
+  std::shared_ptr<const MaskValues> SoftMaskFor(const page::SoftMask& mask);
+  // Renders a tiling pattern's cell into `target` with `pattern_to_bitmap` as its CTM.
+  bool RenderPatternCell(const QPDFObjectHandle& pattern, Bitmap& target,
+                         const geom::Matrix& pattern_to_bitmap);
   // Device pixels that a page-space rectangle touches, grown by `margin` pixels.
   geom::IntRect DeviceBounds(const geom::Rect& rect, float margin) const;
-  // The paint of a fill or stroke colour with its alpha; false when it paints nothing.
-  // `source` receives the paint source of a pattern colour.
+  // The paint of a fill or stroke colour with its alpha over `area`; false when it paints
+  // nothing. `source` receives the paint source of a pattern colour.
   bool MakePaint(const color::Color& color, float alpha, page::BlendMode blend,
                  const geom::IntRect& area, Paint* paint, std::unique_ptr<PaintSource>* source);
 
@@ -67,8 +98,13 @@ class PageRenderer {
   ClipRegion base_clip_;
   RenderOptions options_;
   Content content_;
-  int depth_ = 0;
+  int depth_;
+  std::optional<Rgba> forced_color_;
   std::unordered_map<const page::ClipNode*, std::shared_ptr<const ClipRegion>> clips_;
+  std::map<std::pair<const page::ClipNode*, const page::SoftMask*>,
+           std::shared_ptr<const ClipRegion>>
+      masked_clips_;
+  std::unordered_map<const page::SoftMask*, std::shared_ptr<const MaskValues>> soft_masks_;
   size_t clip_bytes_ = 0;
 };
 

@@ -6,9 +6,10 @@
 #define ENGINE_RENDER_RASTERIZER_H_
 
 #include <agg_rasterizer_scanline_aa.h>
-#include <agg_scanline_u.h>
+#include <agg_scanline_p.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/geom/matrix.h"
 #include "engine/geom/path.h"
@@ -33,7 +34,8 @@ class Rasterizer {
   // Drops everything added so far.
   void Reset();
 
-  // Calls span(y, x, len, covers) for every run of covered pixels, top to bottom.
+  // Calls span(y, x, len, covers) for every run of covered pixels, top to bottom; covers
+  // is null for a run of full coverage.
   template <typename Span>
   void Sweep(Span&& span) {
     if (!ras_.rewind_scanlines()) return;
@@ -42,14 +44,23 @@ class Rasterizer {
       const int y = scanline_.y();
       unsigned count = scanline_.num_spans();
       for (auto it = scanline_.begin(); count > 0; --count, ++it) {
-        span(y, static_cast<int>(it->x), static_cast<int>(it->len), it->covers);
+        const int x = static_cast<int>(it->x);
+        if (it->len > 0) {
+          span(y, x, static_cast<int>(it->len), it->covers);
+        } else if (*it->covers == 255) {
+          span(y, x, static_cast<int>(-it->len), static_cast<const uint8_t*>(nullptr));
+        } else {
+          solid_.assign(-it->len, *it->covers);
+          span(y, x, static_cast<int>(-it->len), solid_.data());
+        }
       }
     }
   }
 
  private:
   agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> ras_;
-  agg::scanline_u8 scanline_;
+  agg::scanline_p8 scanline_;
+  std::vector<uint8_t> solid_;
 };
 
 }  // namespace engine::render

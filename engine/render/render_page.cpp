@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "engine/render/annotations.h"
 #include "engine/render/bitmap_canvas.h"
 #include "engine/render/page_renderer.h"
 #include "engine/render/render_options.h"
@@ -28,8 +29,9 @@ void RenderPage(page::Page& page, Bitmap& bitmap, int start_x, int start_y, int 
   const geom::Matrix matrix =
       page.geometry().DeviceMatrix(start_x, start_y, size_x, size_y, rotate);
   BitmapCanvas canvas(bitmap, options.rgb_order, options.grayscale);
-  PageRenderer renderer(page.document(), &page, canvas, matrix, clip, options);
+  PageRenderer renderer(page.document(), &page, canvas, matrix, ClipRegion(clip), options);
   renderer.Draw(page.objects(), page.resources(), geom::Matrix());
+  if (options.annotations) DrawAnnotations(page, renderer);
 }
 
 }  // namespace engine::render

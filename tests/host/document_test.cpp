@@ -187,34 +187,60 @@ TEST_F(DocumentTest, BrokenCrossReferenceTableIsRebuilt) {
   PDFium_CloseDocument(document);
 }
 
+TEST_F(DocumentTest, LostTrailerIsFoundAgain) {
+  // Objects only, then a cross-reference stream whose data is damaged: no trailer keyword.
+  const std::string built =
+      PdfBuilder::WithPages({"/MediaBox [0 0 50 60]", ""}).Info(9, "/Title (Streams)").Build();
+  const std::string objects = built.substr(0, built.find("xref"));
+  const std::string xref_stream =
+      "20 0 obj\n<< /Type /XRef /Size 21 /W [1 2 0] /Root 1 0 R /Info 9 0 R"
+      " /ID [<0102> <0102>] /Filter /FlateDecode /Length 5 >>\nstream\nxxxxx\nendstream\n"
+      "endobj\n";
+  const std::string with_stream =
+      objects + xref_stream + "startxref\n" + std::to_string(objects.size()) + "\n%%EOF\n";
+  // No trailer and no cross-reference data at all: the catalog is found by its type.
+  const std::string bare = objects + "%%EOF\n";
+  for (const std::string* pdf : {&with_stream, &bare}) {
+    FPDF_DOCUMENT document =
+        PDFium_LoadMemDocument(pdf->data(), static_cast<int>(pdf->size()), nullptr, nullptr);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(PDFium_GetPageCount(document), 2);
+    double width = 0, height = 0;
+    EXPECT_EQ(PDFium_GetPageSizeByIndex(document, 0, &width, &height), 1);
+    EXPECT_EQ(width, 50);
+    if (pdf == &with_stream) EXPECT_EQ(MetaText(document, "Title"), u"Streams");
+    PDFium_CloseDocument(document);
+  }
+}
+
 TEST_F(DocumentTest, PageCountFollowsTheTree) {
   struct Case {
     const char* name;
     std::string pdf;
     int count;
   };
-  PdfBuilder nested;
-  nested.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
-      .Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>")
-      .Object(3, "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 6 0 R] >>")
-      .Object(4, "<< /Type /Page /Parent 2 0 R >>")
-      .Object(5, "<< /Type /Page /Parent 3 0 R >>")
-      .Object(6, "<< /Type /Page /Parent 3 0 R >>");
-  PdfBuilder cycle;
-  cycle.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
-      .Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>")
-      .Object(3, "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R 3 0 R 5 0 R] >>")
-      .Object(4, "<< /Type /Page /Parent 2 0 R >>")
-      .Object(5, "<< /Type /Page /Parent 3 0 R >>");
-  PdfBuilder bad_kids;
-  bad_kids.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
-      .Object(2, "<< /Type /Pages /Kids [3 0 R 7 0 R 42 (x) 3 0 R] /Count (x) >>")
-      .Object(3, "<< /Type /Page /Parent 2 0 R >>");
+  const std::string catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+  const std::string nested =
+      PdfBuilder::Numbered({catalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>",
+                            "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 6 0 R] >>",
+                            "<< /Type /Page /Parent 2 0 R >>", "<< /Type /Page /Parent 3 0 R >>",
+                            "<< /Type /Page /Parent 3 0 R >>"})
+          .Build();
+  const std::string cycle =
+      PdfBuilder::Numbered({catalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>",
+                            "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R 3 0 R 5 0 R] >>",
+                            "<< /Type /Page /Parent 2 0 R >>", "<< /Type /Page /Parent 3 0 R >>"})
+          .Build();
+  const std::string bad_kids =
+      PdfBuilder::Numbered({catalog,
+                            "<< /Type /Pages /Kids [3 0 R 7 0 R 42 (x) 3 0 R] /Count (x) >>",
+                            "<< /Type /Page /Parent 2 0 R >>"})
+          .Build();
   const Case cases[] = {
       {"flat", ThreePages(), 3},
-      {"nested without counts", nested.Build(), 3},
-      {"cycle", cycle.Build(), 2},
-      {"bad kids skipped, repeated page counted", bad_kids.Build(), 2},
+      {"nested without counts", nested, 3},
+      {"cycle", cycle, 2},
+      {"bad kids skipped, repeated page counted", bad_kids, 2},
       {"no pages", PdfBuilder().Object(1, "<< /Type /Catalog >>").Build(), 0},
       {"empty tree", PdfBuilder::WithPages({}).Build(), 0},
   };

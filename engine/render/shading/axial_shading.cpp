@@ -7,35 +7,15 @@
 #include "engine/render/shading/shading_setup.h"
 
 namespace engine::render {
-
-// Reads the Domain and Extend entries shared by axial and radial shadings.
-bool ReadDomainAndExtend(QPDFObjectHandle dict, double* t0, double* t1, bool* extend0,
-                         bool* extend1) {
-  double domain[2] = {0, 1};
-  QPDFObjectHandle domain_object = dict.getKey("/Domain");
-  if (!domain_object.isNull() && !ReadNumbers(domain_object, 2, domain)) return false;
-  *t0 = domain[0];
-  *t1 = domain[1];
-  *extend0 = *extend1 = false;
-  QPDFObjectHandle extend = dict.getKey("/Extend");
-  if (extend.isArray() && extend.getArrayNItems() == 2) {
-    QPDFObjectHandle e0 = extend.getArrayItem(0), e1 = extend.getArrayItem(1);
-    *extend0 = e0.isBool() && e0.getBoolValue();
-    *extend1 = e1.isBool() && e1.getBoolValue();
-  }
-  return true;
-}
-
 namespace {
 
 class AxialShading : public FramedShadingSource {
  public:
-  AxialShading(ShadingSetup setup, const double* coords, double t0, double t1, bool extend0,
-               bool extend1)
+  AxialShading(ShadingSetup setup, const double* coords, const Parametric& parametric)
       : FramedShadingSource(setup.frame),
-        ramp_(setup.color, t0, t1),
-        extend0_(extend0),
-        extend1_(extend1) {
+        ramp_(setup.color, parametric.t0, parametric.t1),
+        extend0_(parametric.extend0),
+        extend1_(parametric.extend1) {
     // s(x, y) = ((x - x0) dx + (y - y0) dy) / (dx^2 + dy^2), as a linear form over device
     // pixels: s = ds_dx * px + ds_dy * py + s_origin.
     const double dx = coords[2] - coords[0], dy = coords[3] - coords[1];
@@ -54,11 +34,7 @@ class AxialShading : public FramedShadingSource {
         rgba[3] = 0;
         continue;
       }
-      const uint8_t* rgb = ramp_.At(s);
-      rgba[0] = rgb[0];
-      rgba[1] = rgb[1];
-      rgba[2] = rgb[2];
-      rgba[3] = 255;
+      ramp_.Paint(s, rgba);
     }
   }
 
@@ -68,34 +44,17 @@ class AxialShading : public FramedShadingSource {
   double ds_dx_ = 0, ds_dy_ = 0, s_origin_ = 0;
 };
 
-// Paints nothing: the geometry of the shading is degenerate. Background and BBox still
-// apply through the frame.
-class EmptyShading : public FramedShadingSource {
- public:
-  using FramedShadingSource::FramedShadingSource;
-
- protected:
-  void GenerateShading(int x, int y, int length, uint8_t* rgba) const override {
-    for (int i = 0; i < length; ++i) rgba[4 * i + 3] = 0;
-  }
-};
-
 }  // namespace
-
-std::unique_ptr<PaintSource> MakeEmptyShading(const ShadingFrame& frame) {
-  return std::make_unique<EmptyShading>(frame);
-}
 
 std::unique_ptr<PaintSource> MakeAxialShading(ShadingSetup setup) {
   double coords[4];
   if (!ReadNumbers(setup.dict.getKey("/Coords"), 4, coords)) return nullptr;
-  double t0, t1;
-  bool extend0, extend1;
-  if (!ReadDomainAndExtend(setup.dict, &t0, &t1, &extend0, &extend1)) return nullptr;
+  Parametric parametric;
+  if (!ReadParametric(setup.dict, &parametric)) return nullptr;
   const double dx = coords[2] - coords[0], dy = coords[3] - coords[1];
   const double length2 = dx * dx + dy * dy;
   if (!(length2 > 0) || !std::isfinite(length2)) return MakeEmptyShading(setup.frame);
-  return std::make_unique<AxialShading>(std::move(setup), coords, t0, t1, extend0, extend1);
+  return std::make_unique<AxialShading>(std::move(setup), coords, parametric);
 }
 
 }  // namespace engine::render

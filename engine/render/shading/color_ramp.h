@@ -17,7 +17,17 @@ class ColorRamp {
   // Samples the function(s) of `color` at kSize evenly spaced values from t0 to t1.
   ColorRamp(const ShadingColor& color, double t0, double t1);
 
-  // The RGB colour at fraction `s` of the way from t0 to t1; s is clamped to [0, 1].
+  // Writes the colour at fraction `s` of the way from t0 to t1 (s clamped to [0, 1]) as an
+  // opaque RGBA pixel.
+  void Paint(double s, uint8_t* rgba) const {
+    const uint8_t* rgb = At(s);
+    rgba[0] = rgb[0];
+    rgba[1] = rgb[1];
+    rgba[2] = rgb[2];
+    rgba[3] = 255;
+  }
+
+ private:
   const uint8_t* At(double s) const {
     int index = 0;
     if (s >= 1) {
@@ -28,7 +38,6 @@ class ColorRamp {
     return &rgb_[3 * index];
   }
 
- private:
   std::vector<uint8_t> rgb_;
 };
 

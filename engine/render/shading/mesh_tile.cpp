@@ -47,15 +47,12 @@ MeshTile::MeshTile(const geom::IntRect& device_area, const ColorRamp* ramp, doub
 
 void MeshTile::Store(uint8_t* pixel, const double* channels) const {
   if (ramp_) {
-    const uint8_t* rgb = ramp_->At(t_span_ != 0 ? (channels[0] - t0_) / t_span_ : 0);
-    pixel[0] = rgb[0];
-    pixel[1] = rgb[1];
-    pixel[2] = rgb[2];
-  } else {
-    for (int i = 0; i < 3; ++i) {
-      const double v = channels[i];
-      pixel[i] = v > 0 ? (v < 255 ? static_cast<uint8_t>(v + 0.5) : 255) : 0;
-    }
+    ramp_->Paint(t_span_ != 0 ? (channels[0] - t0_) / t_span_ : 0, pixel);
+    return;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const double v = channels[i];
+    pixel[i] = v > 0 ? (v < 255 ? static_cast<uint8_t>(v + 0.5) : 255) : 0;
   }
   pixel[3] = 255;
 }

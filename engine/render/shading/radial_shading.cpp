@@ -11,10 +11,9 @@ namespace {
 
 class RadialShading : public FramedShadingSource {
  public:
-  RadialShading(ShadingSetup setup, const double* coords, double t0, double t1, bool extend0,
-                bool extend1)
+  RadialShading(ShadingSetup setup, const double* coords, const Parametric& parametric)
       : FramedShadingSource(setup.frame),
-        ramp_(setup.color, t0, t1),
+        ramp_(setup.color, parametric.t0, parametric.t1),
         x0_(coords[0]),
         y0_(coords[1]),
         r0_(coords[2]),
@@ -22,8 +21,8 @@ class RadialShading : public FramedShadingSource {
         cdy_(coords[4] - coords[1]),
         dr_(coords[5] - coords[2]),
         a_(cdx_ * cdx_ + cdy_ * cdy_ - dr_ * dr_),
-        extend0_(extend0),
-        extend1_(extend1) {}
+        extend0_(parametric.extend0),
+        extend1_(parametric.extend1) {}
 
  protected:
   void GenerateShading(int x, int y, int length, uint8_t* rgba) const override {
@@ -36,11 +35,7 @@ class RadialShading : public FramedShadingSource {
         rgba[3] = 0;
         continue;
       }
-      const uint8_t* rgb = ramp_.At(s);
-      rgba[0] = rgb[0];
-      rgba[1] = rgb[1];
-      rgba[2] = rgb[2];
-      rgba[3] = 255;
+      ramp_.Paint(s, rgba);
     }
   }
 
@@ -85,11 +80,10 @@ std::unique_ptr<PaintSource> MakeRadialShading(ShadingSetup setup) {
   double coords[6];
   if (!ReadNumbers(setup.dict.getKey("/Coords"), 6, coords)) return nullptr;
   if (coords[2] < 0 || coords[5] < 0) return nullptr;
-  double t0, t1;
-  bool extend0, extend1;
-  if (!ReadDomainAndExtend(setup.dict, &t0, &t1, &extend0, &extend1)) return nullptr;
+  Parametric parametric;
+  if (!ReadParametric(setup.dict, &parametric)) return nullptr;
   if (coords[2] == 0 && coords[5] == 0) return MakeEmptyShading(setup.frame);
-  return std::make_unique<RadialShading>(std::move(setup), coords, t0, t1, extend0, extend1);
+  return std::make_unique<RadialShading>(std::move(setup), coords, parametric);
 }
 
 }  // namespace engine::render

@@ -26,10 +26,16 @@ struct ShadingSetup {
   geom::IntRect device_area;
 };
 
-// Reads the Domain (default [0 1]) and Extend (default [false false]) entries of an axial
-// or radial shading; false when Domain is malformed.
-bool ReadDomainAndExtend(QPDFObjectHandle dict, double* t0, double* t1, bool* extend0,
-                         bool* extend1);
+// The parametric variable of an axial or radial shading: t runs over Domain as s runs
+// from 0 to 1, and each Extend flag continues the end colour beyond its end.
+struct Parametric {
+  double t0 = 0, t1 = 1;
+  bool extend0 = false, extend1 = false;
+};
+
+// Reads Domain (default [0 1]) and Extend (default [false false]); false when Domain is
+// malformed.
+bool ReadParametric(QPDFObjectHandle dict, Parametric* parametric);
 
 // A shading whose geometry paints nothing; BBox and Background still apply.
 std::unique_ptr<PaintSource> MakeEmptyShading(const ShadingFrame& frame);

@@ -111,6 +111,14 @@ TEST(ColorSpaceTest, NamesAreCachedPerColorSpaceDictionary) {
   ExpectRGB(rgb, 0, 0, 1);
   red->ToRGB(&index, rgb);
   ExpectRGB(rgb, 1, 0, 0);
+
+  // A direct resource dictionary is told apart by its object.
+  const std::string text = "<< /ColorSpace << /CS0 [/Indexed /DeviceRGB 0 <00FF00>] >> >>";
+  QPDFObjectHandle direct = Parse(text);
+  auto green = cache.Resolve(Parse("/CS0"), direct);
+  ASSERT_NE(green, nullptr);
+  EXPECT_EQ(cache.Resolve(Parse("/CS0"), direct), green);
+  EXPECT_NE(cache.Resolve(Parse("/CS0"), Parse(text)), green);
 }
 
 TEST(ColorSpaceTest, DeviceConversions) {

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "engine/doc/appended_source.h"
 #include "engine/doc/memory_source.h"
 
 namespace engine::doc {
@@ -101,6 +102,13 @@ TEST(SourceTest, CachedSourceMatchesQpdfAndReadsInBlocks) {
   CheckedSource ours(data);
   CompareWithQpdf(data, ours);
   EXPECT_LT(ours.reads, 20000);
+}
+
+TEST(SourceTest, AppendedSourceReadsAcrossTheJoin) {
+  const std::string head = SampleBytes(200000);
+  const std::string tail = "\ntrailer\n<< /Root 1 0 R >>\n";
+  AppendedSource ours(std::make_shared<MemorySource>(head.data(), head.size()), tail);
+  CompareWithQpdf(head + tail, ours);
 }
 
 TEST(SourceTest, SeekBeforeStartOrPastTheRangeThrows) {

@@ -1,0 +1,86 @@
+// Image sampling for device pixels.
+#include "engine/render/image_source.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace engine::render {
+
+ImageSource::ImageSource(const image::DecodedImage& image, const geom::Matrix& image_to_device,
+                         bool smooth, Rgba stencil_color)
+    : image_(image), stencil_(stencil_color) {
+  const double a = image_to_device.a, b = image_to_device.b, c = image_to_device.c,
+               d = image_to_device.d, e = image_to_device.e, f = image_to_device.f;
+  const double det = a * d - b * c;
+  if (det == 0 || !std::isfinite(det)) {
+    std::fill(inverse_, inverse_ + 6, 0.0);
+  } else {
+    inverse_[0] = d / det;
+    inverse_[1] = -b / det;
+    inverse_[2] = -c / det;
+    inverse_[3] = a / det;
+    inverse_[4] = (c * f - d * e) / det;
+    inverse_[5] = (b * e - a * f) / det;
+  }
+  // Smoothing only pays (and only looks right) where the image is enlarged; reduced images
+  // are decoded near their device size already.
+  smooth_ = smooth && std::fabs(det) > 1.0;
+}
+
+void ImageSource::Sample(double u, double v, uint8_t* out) const {
+  const int w = image_.width, h = image_.height;
+  const uint8_t* pixels = image_.rgba.data();
+  if (!smooth_) {
+    const int x = std::clamp(static_cast<int>(std::floor(u)), 0, w - 1);
+    const int y = std::clamp(static_cast<int>(std::floor(v)), 0, h - 1);
+    std::copy_n(pixels + (static_cast<size_t>(y) * w + x) * 4, 4, out);
+    return;
+  }
+  u = std::clamp(u - 0.5, 0.0, static_cast<double>(w - 1));
+  v = std::clamp(v - 0.5, 0.0, static_cast<double>(h - 1));
+  const int x0 = static_cast<int>(u), y0 = static_cast<int>(v);
+  const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+  const int fx = static_cast<int>((u - x0) * 256), fy = static_cast<int>((v - y0) * 256);
+  const uint8_t* p00 = pixels + (static_cast<size_t>(y0) * w + x0) * 4;
+  const uint8_t* p01 = pixels + (static_cast<size_t>(y0) * w + x1) * 4;
+  const uint8_t* p10 = pixels + (static_cast<size_t>(y1) * w + x0) * 4;
+  const uint8_t* p11 = pixels + (static_cast<size_t>(y1) * w + x1) * 4;
+  // Interpolate premultiplied, so that transparent texels do not bleed their colour.
+  int64_t premul[4] = {0, 0, 0, 0};
+  const int weights[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+  const uint8_t* corners[4] = {p00, p01, p10, p11};
+  for (int k = 0; k < 4; ++k) {
+    const int64_t wa = static_cast<int64_t>(weights[k]) * corners[k][3];
+    for (int c = 0; c < 3; ++c) premul[c] += corners[k][c] * wa / 255;
+    premul[3] += wa;
+  }
+  const int alpha = static_cast<int>(premul[3] >> 16);
+  out[3] = static_cast<uint8_t>(alpha);
+  for (int c = 0; c < 3; ++c) {
+    out[c] =
+        alpha == 0 ? 0 : static_cast<uint8_t>(std::min<int64_t>(255, premul[c] * 255 / premul[3]));
+  }
+}
+
+void ImageSource::Generate(int x, int y, int length, uint8_t* rgba) const {
+  const double px = x + 0.5, py = y + 0.5;
+  double u = inverse_[0] * px + inverse_[2] * py + inverse_[4];
+  double v = inverse_[1] * px + inverse_[3] * py + inverse_[5];
+  for (int i = 0; i < length; ++i, rgba += 4) {
+    if (image_.width <= 0 || image_.height <= 0 || !std::isfinite(u) || !std::isfinite(v)) {
+      rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
+    } else {
+      Sample(u, v, rgba);
+      if (image_.is_stencil) {
+        rgba[0] = stencil_.r;
+        rgba[1] = stencil_.g;
+        rgba[2] = stencil_.b;
+      }
+    }
+    u += inverse_[0];
+    v += inverse_[1];
+  }
+}
+
+}  // namespace engine::render

@@ -1,0 +1,67 @@
+// Every page of the shared corpus renders without crashing, in one process, at 72 dpi.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PDFium.h"
+
+namespace {
+
+// The corpus folder: CORPUS_DIR, or PDFIUM_CORPUS_DIR from the environment when set (for
+// checkouts that do not sit beside the shared folder).
+std::string CorpusDir() {
+  const char* dir = std::getenv("PDFIUM_CORPUS_DIR");
+  return dir && *dir ? dir : CORPUS_DIR;
+}
+
+std::vector<std::string> CorpusFiles() {
+  std::vector<std::string> files;
+  for (const char* set : {"pdfjs", "samples"}) {
+    const std::filesystem::path dir = std::filesystem::path(CorpusDir()) / set;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+      if (entry.path().extension() == ".pdf") files.push_back(entry.path().string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(RenderCorpusTest, EveryPageRendersAt72Dpi) {
+  PDFium_InitLibrary();
+  const std::vector<std::string> files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  int pages = 0;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    unsigned long error = 0;
+    FPDF_DOCUMENT document = PDFium_LoadDocument(file.c_str(), nullptr, &error);
+    if (!document) continue;
+    const int count = PDFium_GetPageCount(document);
+    for (int i = 0; i < count; ++i) {
+      FPDF_PAGE page = PDFium_LoadPage(document, i);
+      if (!page) continue;
+      // 72 dpi, bounded so that a giant page box stays cheap.
+      const int width =
+          static_cast<int>(std::clamp(std::ceil(PDFium_GetPageWidth(page)), 1.0, 2000.0));
+      const int height =
+          static_cast<int>(std::clamp(std::ceil(PDFium_GetPageHeight(page)), 1.0, 2000.0));
+      FPDF_BITMAP bitmap = PDFium_CreateBitmap(width, height, 4, nullptr, 0);
+      ASSERT_NE(bitmap, nullptr);
+      PDFium_FillRectBitmap(bitmap, 0, 0, width, height, 0xFFFFFFFF);
+      PDFium_RenderPageBitmap(bitmap, page, 0, 0, width, height, 0, 0x01);
+      PDFium_DestroyBitmap(bitmap);
+      PDFium_ClosePage(page);
+      ++pages;
+    }
+    PDFium_CloseDocument(document);
+  }
+  RecordProperty("pages", pages);
+}
+
+}  // namespace
