@@ -64,9 +64,13 @@ const GlyphMask* GlyphCache::Get(const std::shared_ptr<const font::Font>& font, 
         rasterizer.Sweep([&](int y, int x, int len, const uint8_t* covers) {
           const int from = std::max(x, box.left), to = std::min(x + len, box.right);
           if (y < box.top || y >= box.bottom || from >= to) return;
-          std::copy(
-              covers + (from - x), covers + (to - x),
-              &mask->coverage[static_cast<size_t>(y - box.top) * box.Width() + (from - box.left)]);
+          uint8_t* dst =
+              &mask->coverage[static_cast<size_t>(y - box.top) * box.Width() + (from - box.left)];
+          if (covers) {
+            std::copy(covers + (from - x), covers + (to - x), dst);
+          } else {
+            std::fill(dst, dst + (to - from), 255);
+          }
         });
       }
     }
