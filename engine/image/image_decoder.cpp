@@ -12,6 +12,7 @@
 #include "engine/image/ccitt_decoder.h"
 #include "engine/image/dct_decoder.h"
 #include "engine/image/image_stream.h"
+#include "engine/image/jbig2_decoder.h"
 #include "engine/image/jpx_decoder.h"
 #include "engine/image/plane.h"
 #include "engine/image/sample_converter.h"
@@ -117,6 +118,7 @@ class PlaneDecoder {
   bool DecodeDct(int factor_x, int factor_y);
   bool DecodeCcitt(int factor_x, int factor_y);
   bool DecodeJpx(int factor_x, int factor_y);
+  bool DecodeJbig2(int factor_x, int factor_y);
 
   doc::Document& document_;
   QPDFObjectHandle image_;
@@ -316,6 +318,28 @@ bool PlaneDecoder::DecodeJpx(int factor_x, int factor_y) {
   return true;
 }
 
+bool PlaneDecoder::DecodeJbig2(int factor_x, int factor_y) {
+  std::string data;
+  if (!ReadEncoded(&data)) return false;
+  std::string globals;
+  QPDFObjectHandle globals_stream =
+      params_.isDictionary() ? params_.getKey("/JBIG2Globals") : QPDFObjectHandle::newNull();
+  if (globals_stream.isStream()) {
+    StringSink sink(&globals, kMaxEncodedBytes);
+    ReadImageStream(document_, globals_stream, nullptr, kMaxEncodedBytes, &sink);
+  }
+  Jbig2Decoder decoder;
+  if (!decoder.Decode(globals, data)) return false;
+  SampleFormat format;
+  format.width = width_;
+  format.height = height_;
+  format.components = 1;
+  format.bits = 1;
+  if (kind_ == PlaneKind::kColor && space_->components() != 1) return false;
+  Prepare(format, 1, factor_x, factor_y, space_, true);
+  return decoder.Rows(width_, height_, converter_.get()) > 0;
+}
+
 bool PlaneDecoder::Decode(int factor_x, int factor_y, Plane* out) {
   bool decoded = false;
   switch (filter_) {
@@ -337,6 +361,9 @@ bool PlaneDecoder::Decode(int factor_x, int factor_y, Plane* out) {
       break;
     case ImageFilter::kJpx:
       decoded = DecodeJpx(factor_x, factor_y);
+      break;
+    case ImageFilter::kJbig2:
+      decoded = DecodeJbig2(factor_x, factor_y);
       break;
     default:
       return false;
