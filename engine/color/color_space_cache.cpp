@@ -179,13 +179,8 @@ std::shared_ptr<const ColorSpace> ColorSpaceCache::ParseIccBased(QPDFObjectHandl
   if (profile && (n == 0 || profile->components() == n)) {
     n = profile->components();
     std::vector<float> range;
-    const bool lab = profile->model() == IccProfile::Model::kLab;
     if (!ReadNumbers(dict.getKey("/Range"), &range) || range.size() != 2 * static_cast<size_t>(n)) {
-      range.clear();
-      for (int i = 0; i < n; ++i) {
-        range.push_back(lab && i > 0 ? -128.0f : 0.0f);
-        range.push_back(lab ? (i == 0 ? 100.0f : 127.0f) : 1.0f);
-      }
+      range = DefaultIccRange(*profile);
     }
     bool ordered = true;
     for (size_t i = 0; i < range.size(); i += 2) ordered = ordered && range[i] <= range[i + 1];

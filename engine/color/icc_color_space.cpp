@@ -44,4 +44,21 @@ void IccBasedSpace::ToRGBRow8(const uint8_t* in, int count, uint8_t* rgb_out) co
   }
 }
 
+std::vector<float> DefaultIccRange(const IccProfile& profile) {
+  const bool lab = profile.model() == IccProfile::Model::kLab;
+  std::vector<float> range;
+  for (int i = 0; i < profile.components(); ++i) {
+    range.push_back(lab && i > 0 ? -128.0f : 0.0f);
+    range.push_back(lab ? (i == 0 ? 100.0f : 127.0f) : 1.0f);
+  }
+  return range;
+}
+
+std::shared_ptr<const ColorSpace> MakeIccSpace(const std::string& data, int components) {
+  std::shared_ptr<const IccProfile> profile = IccProfile::Load(data, components);
+  if (!profile) return nullptr;
+  std::vector<float> range = DefaultIccRange(*profile);
+  return std::make_shared<IccBasedSpace>(std::move(profile), std::move(range));
+}
+
 }  // namespace engine::color

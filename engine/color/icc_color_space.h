@@ -3,6 +3,7 @@
 #define ENGINE_COLOR_ICC_COLOR_SPACE_H_
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/color/color_space.h"
@@ -28,6 +29,15 @@ class IccBasedSpace : public ColorSpace {
   std::shared_ptr<const IccProfile> profile_;
   std::vector<float> range_;
 };
+
+// The Range an ICCBased space has without one: [0, 1] per component, or the L*a*b* ranges
+// [0 100 -128 127 -128 127] for a Lab profile.
+std::vector<float> DefaultIccRange(const IccProfile& profile);
+
+// An ICCBased space over the profile in `data` (such as one embedded in a JPEG or JPX
+// image) with the default Range; null when the profile cannot be used or its component
+// count is not `components`.
+std::shared_ptr<const ColorSpace> MakeIccSpace(const std::string& data, int components);
 
 }  // namespace engine::color
 

@@ -8,6 +8,7 @@
 
 #include "engine/doc/appended_source.h"
 #include "engine/doc/header.h"
+#include "engine/doc/legacy_password.h"
 #include "engine/doc/page_tree.h"
 #include "engine/doc/password.h"
 #include "engine/doc/quiet_qpdf.h"
@@ -26,9 +27,12 @@ struct Attempt {
   bool user = false;
 };
 
-Attempt Process(const std::shared_ptr<Source>& source, const std::string& password) {
+// With `hex_key`, `password` is the file key in hexadecimal and no password is checked.
+Attempt Process(const std::shared_ptr<Source>& source, const std::string& password,
+                bool hex_key = false) {
   Attempt attempt;
   attempt.qpdf = MakeQuietQpdf();
+  attempt.qpdf->setPasswordIsHexKey(hex_key);
   try {
     attempt.qpdf->processInputSource(source, password.c_str());
     attempt.opened = true;
@@ -75,6 +79,63 @@ std::optional<Opened> OpenWithPassword(const std::shared_ptr<Source>& source,
   return std::nullopt;
 }
 
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (char c : bytes) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0xF];
+  }
+  return hex;
+}
+
+LegacySecurity LegacySettings(QPDFObjectHandle trailer, QPDFObjectHandle encrypt,
+                              const SecuritySettings& settings) {
+  LegacySecurity legacy;
+  legacy.revision = settings.revision;
+  legacy.key_bytes = settings.own_key_bytes;
+  legacy.permissions = settings.permissions;
+  legacy.owner_entry = encrypt.getKey("/O").getStringValue();
+  legacy.user_entry = encrypt.getKey("/U").getStringValue();
+  QPDFObjectHandle id = trailer.getKey("/ID");
+  if (id.isArray() && id.getArrayNItems() > 0 && id.getArrayItem(0).isString()) {
+    legacy.first_id = id.getArrayItem(0).getStringValue();
+  }
+  QPDFObjectHandle encrypt_metadata = encrypt.getKey("/EncryptMetadata");
+  legacy.encrypt_metadata = !encrypt_metadata.isBool() || encrypt_metadata.getBoolValue();
+  return legacy;
+}
+
+// The password rules of OpenWithPassword for settings whose file key the engine derives
+// itself; qpdf then opens the document with that key.
+std::optional<Opened> OpenWithOwnKey(const std::shared_ptr<Source>& source,
+                                     const std::string& password, const LegacySecurity& legacy) {
+  struct Candidate {
+    std::string bytes;
+    bool owner;
+  };
+  std::vector<Candidate> candidates;
+  if (password.empty()) {
+    candidates.push_back({password, false});
+  } else {
+    const std::optional<std::string> converted = ConvertedPassword(password, legacy.revision);
+    for (bool owner : {true, false}) {
+      candidates.push_back({password, owner});
+      if (converted) candidates.push_back({*converted, owner});
+    }
+  }
+  for (const Candidate& candidate : candidates) {
+    const std::optional<std::string> key = candidate.owner ? OwnerFileKey(legacy, candidate.bytes)
+                                                           : UserFileKey(legacy, candidate.bytes);
+    if (!key) continue;
+    Attempt attempt = Process(source, Hex(*key), /*hex_key=*/true);
+    if (!attempt.opened) return std::nullopt;
+    return Opened{std::move(attempt.qpdf), candidate.owner};
+  }
+  return std::nullopt;
+}
+
 LoadResult Fail(LoadError error) { return LoadResult{nullptr, error}; }
 
 LoadResult Load(const std::shared_ptr<Source>& source, const char* password_bytes) {
@@ -95,7 +156,8 @@ LoadResult Load(const std::shared_ptr<Source>& source, const char* password_byte
   }
 
   Opened opened;
-  const SecuritySettings security = ReadSecuritySettings(trailer.getKey("/Encrypt"));
+  QPDFObjectHandle encrypt = trailer.getKey("/Encrypt");
+  const SecuritySettings security = ReadSecuritySettings(encrypt);
   switch (security.kind) {
     case EncryptionKind::kNone:
       if (!first.opened) return Fail(LoadError::kFormat);
@@ -109,7 +171,9 @@ LoadResult Load(const std::shared_ptr<Source>& source, const char* password_byte
       return Fail(LoadError::kPassword);
     case EncryptionKind::kStandard: {
       std::optional<Opened> with_password =
-          OpenWithPassword(active, password, security.revision, std::move(first));
+          security.own_key_bytes != 0
+              ? OpenWithOwnKey(active, password, LegacySettings(trailer, encrypt, security))
+              : OpenWithPassword(active, password, security.revision, std::move(first));
       if (!with_password) return Fail(LoadError::kPassword);
       opened = std::move(*with_password);
       break;

@@ -17,7 +17,9 @@ long long IntegerOr(QPDFObjectHandle dict, const char* key, long long fallback) 
 long long KeyBits(long long length) { return length < 40 ? length * 8 : length; }
 
 // Whether the crypt filter named `name` (for strings or streams) is one the engine can run.
-bool CryptFilterUsable(QPDFObjectHandle encrypt, const std::string& name, int version) {
+// Sets `own_key_bytes` for an RC4 filter with a key shorter than 128 bits.
+bool CryptFilterUsable(QPDFObjectHandle encrypt, const std::string& name, int version,
+                       size_t* own_key_bytes) {
   if (name == "/Identity") return true;
   QPDFObjectHandle filters = encrypt.getKey("/CF");
   if (!filters.isDictionary()) return false;
@@ -29,14 +31,18 @@ bool CryptFilterUsable(QPDFObjectHandle encrypt, const std::string& name, int ve
   if (cfm == "/None") return true;
   QPDFObjectHandle length = filter.getKey("/Length");
   if (version == 4) {
-    if (cfm != "/V2" && cfm != "/AESV2") return false;
-    return !length.isInteger() || KeyBits(length.getIntValue()) == 128;
+    const long long bits =
+        length.isInteger() ? KeyBits(length.getIntValue()) : IntegerOr(encrypt, "/Length", 128);
+    if (cfm == "/AESV2") return !length.isInteger() || bits == 128;
+    if (cfm != "/V2" || bits < 40 || bits > 128 || bits % 8 != 0) return false;
+    if (bits != 128) *own_key_bytes = static_cast<size_t>(bits / 8);
+    return true;
   }
   if (cfm != "/AESV3") return false;
   return !length.isInteger() || KeyBits(length.getIntValue()) == 256;
 }
 
-bool SettingsUsable(QPDFObjectHandle encrypt, int version, int revision) {
+bool SettingsUsable(QPDFObjectHandle encrypt, int version, int revision, size_t* own_key_bytes) {
   if (revision < 2 || revision > 6) return false;
   if (version != 1 && version != 2 && version != 4 && version != 5) return false;
   if ((version == 5) != (revision >= 5)) return false;
@@ -66,7 +72,7 @@ bool SettingsUsable(QPDFObjectHandle encrypt, int version, int revision) {
     }
   }
   if (names[0] != names[1]) return false;
-  return CryptFilterUsable(encrypt, names[0], version);
+  return CryptFilterUsable(encrypt, names[0], version, own_key_bytes);
 }
 
 }  // namespace
@@ -88,7 +94,8 @@ SecuritySettings ReadSecuritySettings(QPDFObjectHandle encrypt) {
   settings.revision = revision >= 0 && revision <= 6 ? static_cast<int>(revision) : 0;
   settings.permissions = static_cast<uint32_t>(IntegerOr(encrypt, "/P", -1));
   const bool usable = settings.revision == revision && version >= 0 && version <= 5 &&
-                      SettingsUsable(encrypt, static_cast<int>(version), settings.revision);
+                      SettingsUsable(encrypt, static_cast<int>(version), settings.revision,
+                                     &settings.own_key_bytes);
   settings.kind = usable ? EncryptionKind::kStandard : EncryptionKind::kUnusable;
   return settings;
 }

@@ -5,6 +5,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine::doc {
@@ -23,12 +24,16 @@ struct SecuritySettings {
   int revision = 0;
   // The user access permissions P, as the low 32 bits of the stored integer.
   uint32_t permissions = 0xFFFFFFFF;
+  // The file key length in bytes when the engine must derive the key itself: a revision 4
+  // RC4 crypt filter with a key shorter than 128 bits. 0 when qpdf derives it.
+  size_t own_key_bytes = 0;
 };
 
 // Reads the trailer's "Encrypt" value (null when the trailer has none). Settings the engine
-// cannot use: an unknown V or R, missing O, U or P, a key length the algorithm does not allow,
-// crypt filters for strings and streams that differ, a crypt filter the CF dictionary lacks,
-// or a crypt filter method other than V2, AESV2, AESV3 and None.
+// cannot use: an unknown V or R, missing O, U or P, a key length the algorithm does not allow
+// (RC4: 40 to 128 bits in steps of 8; AESV2: 128; AESV3: 256), crypt filters for strings and
+// streams that differ, a crypt filter the CF dictionary lacks, or a crypt filter method other
+// than V2, AESV2, AESV3 and None.
 SecuritySettings ReadSecuritySettings(QPDFObjectHandle encrypt);
 
 }  // namespace engine::doc

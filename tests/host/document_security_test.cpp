@@ -241,4 +241,16 @@ TEST_F(DocumentSecurityTest, CorpusSampleOpensWithItsUserPassword) {
   PDFium_CloseDocument(document);
 }
 
+// A revision 4 file whose RC4 crypt filter has a 40-bit key.
+TEST_F(DocumentSecurityTest, ShortRc4CryptFilterKey) {
+  const std::string path = std::string(CORPUS_DIR) + "/pdfjs/issue19484_1.pdf";
+  unsigned long error = kUntouched;
+  FPDF_DOCUMENT document = PDFium_LoadDocument(path.c_str(), "", &error);
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(PDFium_GetDocPermissions(document), (0xFFFFFFFFul & -3392 & 0xF3C) | 0xFFFFF0C0);
+  PDFium_CloseDocument(document);
+  EXPECT_EQ(PDFium_LoadDocument(path.c_str(), "wrong", &error), nullptr);
+  EXPECT_EQ(error, 4u);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/color/color_space.h"
 #include "engine/color/color_space_cache.h"
+#include "engine/color/icc_color_space.h"
 
 namespace engine::color {
 namespace {
@@ -152,6 +153,20 @@ TEST_F(CieIccTest, IccProfiles) {
   lab->DefaultDecode(1, 8, &low, &high);
   EXPECT_EQ(low, -128);
   EXPECT_EQ(high, 127);
+}
+
+TEST_F(CieIccTest, SpacesFromImageProfiles) {
+  auto rgb = MakeIccSpace(SrgbProfile(), 3);
+  ASSERT_NE(rgb, nullptr);
+  ExpectRGB(*rgb, {0.2f, 0.4f, 0.6f}, 0.2f, 0.4f, 0.6f);
+  auto lab = MakeIccSpace(LabProfile(), 3);
+  ASSERT_NE(lab, nullptr);
+  float low, high;
+  lab->DefaultDecode(0, 8, &low, &high);
+  EXPECT_EQ(high, 100);
+  EXPECT_EQ(MakeIccSpace(SrgbProfile(), 4), nullptr);
+  EXPECT_EQ(MakeIccSpace("garbage", 3), nullptr);
+  EXPECT_EQ(MakeIccSpace("", 3), nullptr);
 }
 
 TEST_F(CieIccTest, IccFallsBackOnAlternateThenDeviceSpace) {

@@ -175,6 +175,16 @@ TEST_F(FunctionTest, StitchingNestingIsBounded) {
   EXPECT_EQ(ParseFunction(wide), nullptr);
 }
 
+TEST_F(FunctionTest, OwnerBudgetBoundsTables) {
+  QPDFObjectHandle table =
+      Stream("<< /FunctionType 0 /Domain [0 1] /Range [0 1] /Size [1000] /BitsPerSample 8 >>", "");
+  size_t budget = 5000;
+  ASSERT_NE(ParseFunction(table, &budget), nullptr);
+  EXPECT_EQ(budget, 1000u);  // 1000 samples of 4 bytes were taken.
+  EXPECT_EQ(ParseFunction(table, &budget), nullptr);
+  EXPECT_EQ(budget, 1000u);
+}
+
 TEST_F(FunctionTest, PostScriptPrograms) {
   struct Case {
     const char* code;

@@ -58,6 +58,26 @@ TEST(SecurityTest, ClassifiesEncryptionDictionaries) {
   }
 }
 
+TEST(SecurityTest, ShortRc4CryptFilterKeysAreDerivedByTheEngine) {
+  const struct {
+    const char* length;
+    EncryptionKind kind;
+    size_t own_key_bytes;
+  } cases[] = {
+      {"/Length 5", EncryptionKind::kStandard, 5},  {"/Length 40", EncryptionKind::kStandard, 5},
+      {"/Length 16", EncryptionKind::kStandard, 0}, {"/Length 128", EncryptionKind::kStandard, 0},
+      {"", EncryptionKind::kStandard, 0},           {"/Length 4", EncryptionKind::kUnusable, 0},
+      {"/Length 129", EncryptionKind::kUnusable, 0}};
+  for (const auto& c : cases) {
+    const SecuritySettings settings = ReadSecuritySettings(QPDFObjectHandle::parse(
+        std::string("<< /Filter /Standard /V 4 /R 4 /O <00> /U <00> /P -4 /CF << /StdCF << "
+                    "/CFM /V2 ") +
+        c.length + " >> >> /StmF /StdCF /StrF /StdCF >>"));
+    EXPECT_EQ(settings.kind, c.kind) << c.length;
+    EXPECT_EQ(settings.own_key_bytes, c.own_key_bytes) << c.length;
+  }
+}
+
 TEST(SecurityTest, ReadsRevisionAndPermissionBits) {
   const SecuritySettings negative = ReadSecuritySettings(QPDFObjectHandle::parse(
       "<< /Filter /Standard /V 2 /R 3 /Length 128 /O <00> /U <00> /P -3904 >>"));
