@@ -24,6 +24,10 @@ enum SegmentType {
   kIntermediateTextRegion = 4,
   kImmediateTextRegion = 6,
   kImmediateLosslessTextRegion = 7,
+  kPatternDictionary = 16,
+  kIntermediateHalftoneRegion = 20,
+  kImmediateHalftoneRegion = 22,
+  kImmediateLosslessHalftoneRegion = 23,
   kIntermediateGenericRegion = 36,
   kImmediateGenericRegion = 38,
   kImmediateLosslessGenericRegion = 39,
@@ -88,8 +92,8 @@ bool ReadRegionInfo(Reader* reader, RegionInfo* info) {
 }
 
 struct TemplatePixel {
-  int8_t x;
-  int8_t y;
+  int x;
+  int y;
   // Index of the adaptive pixel taking this slot, or -1.
   int8_t adaptive;
 };
@@ -158,7 +162,9 @@ struct GenericParams {
   int height = 0;
   int template_number = 0;
   bool typical_prediction = false;
-  int8_t at[8] = {3, -1, -3, -1, 2, -2, -2, -2};
+  int at[8] = {3, -1, -3, -1, 2, -2, -2, -2};
+  // Pixels set here are not coded and stay 0 (halftone grey-scale planes).
+  const Jbig2Bitmap* skip = nullptr;
 };
 
 // Generic region decoding with the arithmetic coder (T.88 6.2.5), sharing `contexts`.
@@ -190,6 +196,7 @@ Jbig2Bitmap DecodeGenericArithmetic(const GenericParams& params, MqDecoder* deco
     }
     uint8_t* row = &bitmap.pixels[static_cast<size_t>(y) * params.width];
     for (int x = 0; x < params.width; ++x) {
+      if (params.skip && params.skip->Get(x, y)) continue;
       uint32_t context = 0;
       for (size_t i = 0; i < count; ++i) {
         context =
@@ -201,8 +208,10 @@ Jbig2Bitmap DecodeGenericArithmetic(const GenericParams& params, MqDecoder* deco
   return bitmap;
 }
 
-// Generic region decoding with MMR (Group 4 coding, 1 = black).
-Jbig2Bitmap DecodeGenericMmr(int width, int height, const uint8_t* data, size_t size) {
+// Generic region decoding with MMR (Group 4 coding, 1 = black). `consumed`, when given,
+// receives the bytes used up to the end-of-block code.
+Jbig2Bitmap DecodeGenericMmr(int width, int height, const uint8_t* data, size_t size,
+                             size_t* consumed = nullptr) {
   Jbig2Bitmap bitmap(width, height);
   CcittParams params;
   params.k = -1;
@@ -217,6 +226,10 @@ Jbig2Bitmap DecodeGenericMmr(int width, int height, const uint8_t* data, size_t 
       int end = i + 1 < changes.size() ? std::min(changes[i + 1], width) : width;
       if (end > start) std::memset(row + start, 1, end - start);
     }
+  }
+  if (consumed) {
+    decoder.SkipEndOfBlock();
+    *consumed = decoder.bytes_consumed();
   }
   return bitmap;
 }
@@ -511,6 +524,12 @@ bool Jbig2Decoder::HandleSegment(const Segment& segment, const uint8_t* data, si
     case kImmediateGenericRegion:
     case kImmediateLosslessGenericRegion:
       return GenericRegion(segment, data, size);
+    case kPatternDictionary:
+      return PatternDictionary(segment, data, size);
+    case kIntermediateHalftoneRegion:
+    case kImmediateHalftoneRegion:
+    case kImmediateLosslessHalftoneRegion:
+      return HalftoneRegion(segment, data, size);
     case kIntermediateRefinementRegion:
     case kImmediateRefinementRegion:
     case kImmediateLosslessRefinementRegion:
@@ -821,6 +840,151 @@ bool Jbig2Decoder::RefinementRegion(const Segment& segment, const uint8_t* data,
     regions_[segment.number] = std::move(region);
   } else {
     PlaceRegion(region, info.x, info.y, reference == &page_part ? 4 : info.op);
+  }
+  return true;
+}
+
+bool Jbig2Decoder::PatternDictionary(const Segment& segment, const uint8_t* data, size_t size) {
+  Reader reader(data, size);
+  if (!reader.Has(7)) return false;
+  const uint8_t flags = reader.U8();
+  const int width = reader.U8();
+  const int height = reader.U8();
+  const uint32_t gray_max = reader.U32();
+  if (width == 0 || height == 0 || gray_max >= kMaxSymbols ||
+      (static_cast<int64_t>(gray_max) + 1) * width > kMaxDimension) {
+    return false;
+  }
+  const int count = static_cast<int>(gray_max) + 1;
+  Jbig2Bitmap collective;
+  if (flags & 1) {
+    collective = DecodeGenericMmr(count * width, height, reader.here(), reader.left());
+  } else {
+    GenericParams params;
+    params.width = count * width;
+    params.height = height;
+    params.template_number = (flags >> 1) & 3;
+    params.at[0] = -width;
+    params.at[1] = 0;
+    MqDecoder decoder(reader.here(), reader.left());
+    std::vector<MqContext> contexts;
+    collective = DecodeGenericArithmetic(params, &decoder, &contexts);
+  }
+  std::vector<std::shared_ptr<const Jbig2Bitmap>> patterns;
+  for (int i = 0; i < count; ++i) {
+    Jbig2Bitmap pattern(width, height);
+    pattern.Compose(collective, -i * width, 0, 4);
+    patterns.push_back(std::make_shared<const Jbig2Bitmap>(std::move(pattern)));
+  }
+  patterns_[segment.number] = std::move(patterns);
+  return true;
+}
+
+bool Jbig2Decoder::HalftoneRegion(const Segment& segment, const uint8_t* data, size_t size) {
+  if (!have_page_) return false;
+  Reader reader(data, size);
+  RegionInfo info;
+  if (!ReadRegionInfo(&reader, &info) || !reader.Has(21)) return false;
+  const uint8_t flags = reader.U8();
+  const bool mmr = flags & 1;
+  const int template_number = (flags >> 1) & 3;
+  const bool enable_skip = (flags >> 3) & 1;
+  const int op = (flags >> 4) & 7;
+  const int default_pixel = (flags >> 7) & 1;
+  const uint32_t grid_width = reader.U32();
+  const uint32_t grid_height = reader.U32();
+  const int64_t grid_x = static_cast<int32_t>(reader.U32());
+  const int64_t grid_y = static_cast<int32_t>(reader.U32());
+  const int64_t vector_x = reader.U16();
+  const int64_t vector_y = reader.U16();
+  if (grid_width == 0 || grid_height == 0 || grid_width > static_cast<uint32_t>(kMaxDimension) ||
+      grid_height > static_cast<uint32_t>(kMaxDimension) ||
+      static_cast<int64_t>(grid_width) * grid_height > kMaxPagePixels) {
+    return false;
+  }
+  std::vector<std::shared_ptr<const Jbig2Bitmap>> patterns;
+  for (uint32_t referred : segment.referred) {
+    auto found = patterns_.find(referred);
+    if (found != patterns_.end()) patterns = found->second;
+  }
+  if (patterns.empty()) return false;
+  const int pattern_width = patterns[0]->width;
+  const int pattern_height = patterns[0]->height;
+  const int columns = static_cast<int>(grid_width);
+  const int rows = static_cast<int>(grid_height);
+  auto position = [&](int m, int n, int64_t* x, int64_t* y) {
+    *x = (grid_x + m * vector_y + n * vector_x) >> 8;
+    *y = (grid_y + m * vector_x - n * vector_y) >> 8;
+  };
+  Jbig2Bitmap skip;
+  if (enable_skip) {
+    skip = Jbig2Bitmap(columns, rows);
+    for (int m = 0; m < rows; ++m) {
+      for (int n = 0; n < columns; ++n) {
+        int64_t x;
+        int64_t y;
+        position(m, n, &x, &y);
+        if (x + pattern_width <= 0 || x >= info.width || y + pattern_height <= 0 ||
+            y >= info.height) {
+          skip.pixels[static_cast<size_t>(m) * columns + n] = 1;
+        }
+      }
+    }
+  }
+  int planes = 0;
+  while ((size_t{1} << planes) < patterns.size()) ++planes;
+  // The grey-scale image, one bit plane at a time from the most significant, Gray-coded.
+  std::vector<uint32_t> values(static_cast<size_t>(columns) * rows, 0);
+  Jbig2Bitmap previous;
+  GenericParams params;
+  params.width = columns;
+  params.height = rows;
+  params.template_number = template_number;
+  if (template_number > 1) params.at[0] = 2;
+  params.skip = enable_skip ? &skip : nullptr;
+  MqDecoder decoder(reader.here(), reader.left());
+  std::vector<MqContext> contexts;
+  size_t offset = 0;
+  for (int plane = planes - 1; plane >= 0; --plane) {
+    Jbig2Bitmap bits;
+    if (mmr) {
+      size_t consumed = 0;
+      bits = DecodeGenericMmr(columns, rows, reader.here() + offset, reader.left() - offset,
+                              &consumed);
+      offset = std::min(reader.left(), offset + consumed);
+    } else {
+      bits = DecodeGenericArithmetic(params, &decoder, &contexts);
+    }
+    if (plane < planes - 1) {
+      for (size_t i = 0; i < bits.pixels.size(); ++i) bits.pixels[i] ^= previous.pixels[i];
+    }
+    for (size_t i = 0; i < bits.pixels.size(); ++i) {
+      values[i] |= static_cast<uint32_t>(bits.pixels[i]) << plane;
+    }
+    previous = std::move(bits);
+  }
+  Jbig2Bitmap region(info.width, info.height, static_cast<uint8_t>(default_pixel));
+  int64_t drawn = 0;
+  for (int m = 0; m < rows; ++m) {
+    for (int n = 0; n < columns; ++n) {
+      if (enable_skip && skip.pixels[static_cast<size_t>(m) * columns + n]) continue;
+      int64_t x;
+      int64_t y;
+      position(m, n, &x, &y);
+      if (x <= -kMaxDimension || x >= kMaxDimension || y <= -kMaxDimension || y >= kMaxDimension) {
+        continue;
+      }
+      const uint32_t value = values[static_cast<size_t>(m) * columns + n];
+      const Jbig2Bitmap& pattern = *patterns[std::min<size_t>(value, patterns.size() - 1)];
+      region.Compose(pattern, static_cast<int>(x), static_cast<int>(y), op);
+      drawn += static_cast<int64_t>(pattern_width) * pattern_height;
+      if (drawn > kMaxPlacedPixels) return false;
+    }
+  }
+  if (segment.type == kIntermediateHalftoneRegion) {
+    regions_[segment.number] = std::move(region);
+  } else {
+    PlaceRegion(region, info.x, info.y, info.op);
   }
   return true;
 }

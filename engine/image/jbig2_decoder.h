@@ -1,7 +1,8 @@
 // JBIG2Decode: the embedded JBIG2 format of PDF (a page of segments, optionally preceded
 // by global segments). Decodes page information, generic and refinement regions, symbol
 // dictionaries and text regions coded arithmetically (with refinement and aggregation),
-// and end of stripe; Huffman-coded and halftone regions make the image undecodable.
+// pattern dictionaries and halftone regions, and end of stripe; Huffman-coded symbol
+// dictionaries and text regions make the image undecodable.
 #ifndef ENGINE_IMAGE_JBIG2_DECODER_H_
 #define ENGINE_IMAGE_JBIG2_DECODER_H_
 
@@ -71,6 +72,8 @@ class Jbig2Decoder {
   bool SymbolDictionary(const Segment& segment, const uint8_t* data, size_t size);
   bool TextRegion(const Segment& segment, const uint8_t* data, size_t size);
   bool RefinementRegion(const Segment& segment, const uint8_t* data, size_t size);
+  bool PatternDictionary(const Segment& segment, const uint8_t* data, size_t size);
+  bool HalftoneRegion(const Segment& segment, const uint8_t* data, size_t size);
   void PlaceRegion(const Jbig2Bitmap& region, int x, int y, int op);
 
   Jbig2Bitmap page_;
@@ -80,6 +83,8 @@ class Jbig2Decoder {
   // Exported symbols of symbol dictionary segments, by segment number.
   std::map<uint32_t, std::vector<std::shared_ptr<const Jbig2Bitmap>>> symbols_;
   size_t symbol_pixels_ = 0;
+  // Patterns of pattern dictionary segments, by segment number.
+  std::map<uint32_t, std::vector<std::shared_ptr<const Jbig2Bitmap>>> patterns_;
   // Intermediate regions, by segment number, for refinement.
   std::map<uint32_t, Jbig2Bitmap> regions_;
   // Arithmetic decoder states that symbol dictionaries retained, by segment number.
