@@ -43,8 +43,8 @@ class Source : public InputSource {
     int64_t start = -1;
     std::vector<char> data;
   };
-  static constexpr size_t kBlockSize = 64 * 1024;
-  static constexpr size_t kBlockCount = 4;
+  static constexpr size_t kBlockSize = 16 * 1024;
+  static constexpr size_t kBlockCount = 8;
 
   // Copies up to `size` bytes at `offset` (clipped to the length) into `buffer`; returns the
   // number copied, 0 on a failed read.

@@ -160,7 +160,7 @@ void CidFont::LoadFace(const QPDFObjectHandle& dict, const QPDFObjectHandle& cid
     embedded_ = face_ != nullptr;
   }
   if (embedded_) {
-    true_type_ = face_->IsTrueType();
+    cid_keyed_ = face_->IsCidKeyed();
     QPDFObjectHandle map = DictValue(cid_font, "/CIDToGIDMap");
     if (map.isInitialized() && map.isStream()) {
       std::string data = StreamData(map, 2 * kMaxCidToGid);
@@ -185,6 +185,13 @@ void CidFont::LoadFace(const QPDFObjectHandle& dict, const QPDFObjectHandle& cid
   }
   SubstituteFace substitute = FindSubstitute(request);
   if (!substitute.path.empty()) face_ = cache.SystemFace(substitute.path, substitute.index);
+  if (!request.ordering.empty() && request.ordering != "Identity") {
+    request.ordering.clear();
+    SubstituteFace latin = FindSubstitute(request);
+    if (!latin.path.empty() && latin.path != substitute.path) {
+      companion_face_ = cache.SystemFace(latin.path, latin.index);
+    }
+  }
 }
 
 uint32_t CidFont::NextCode(std::string_view bytes, size_t* offset, int* length) const {
@@ -209,39 +216,52 @@ void CidFont::VerticalMetrics(uint32_t code, float* w1y, float* vx, float* vy) c
 
 float CidFont::GlyphStretch(uint32_t code) const {
   if (embedded_ || !face_ || IsVertical()) return 1;
-  unsigned gid = GlyphIndex(code);
-  float advance = gid ? face_->Advance(gid) : 0;
+  const Glyph& glyph = CachedGlyph(code);
+  // Companion glyphs keep their shapes: proportional Latin in a CJK font is often given
+  // full-width advances.
+  if (glyph.gid == 0 || glyph.companion) return 1;
+  float advance = face_->Advance(glyph.gid);
   float width = Width(code);
   if (advance <= 0 || width <= 0) return 1;
   float stretch = width / advance;
   return std::fabs(stretch - 1) < 0.01f ? 1 : stretch;
 }
 
-unsigned CidFont::GlyphIndex(uint32_t code) const {
-  if (!face_) return 0;
+const CidFont::Glyph& CidFont::CachedGlyph(uint32_t code) const {
   auto it = glyphs_.find(code);
-  if (it != glyphs_.end()) return it->second;
-  unsigned gid = SelectGlyph(code);
-  glyphs_.emplace(code, gid);
-  return gid;
+  if (it == glyphs_.end()) it = glyphs_.emplace(code, SelectGlyph(code)).first;
+  return it->second;
 }
 
-unsigned CidFont::SelectGlyph(uint32_t code) const {
+unsigned CidFont::GlyphIndex(uint32_t code) const { return face_ ? CachedGlyph(code).gid : 0; }
+
+const FontFace* CidFont::GlyphFace(uint32_t code) const {
+  if (!face_) return nullptr;
+  return CachedGlyph(code).companion ? companion_face_.get() : face_.get();
+}
+
+CidFont::Glyph CidFont::SelectGlyph(uint32_t code) const {
   uint32_t cid = Cid(code);
-  unsigned gid = 0;
   if (embedded_) {
-    if (!true_type_ || identity_cid_to_gid_) {
+    unsigned gid = 0;
+    // CIDToGIDMap applies to TrueType programs and, as producers use it, to OpenType ones;
+    // CID-keyed programs map CIDs themselves.
+    if (cid_keyed_ || identity_cid_to_gid_) {
       gid = cid;
     } else if (cid < cid_to_gid_.size()) {
       gid = cid_to_gid_[cid];
     }
-    return gid < face_->GlyphCount() ? gid : 0;
+    return {gid < face_->GlyphCount() ? gid : 0, false};
   }
   std::u32string text = CidUnicode(code);
-  if (text.size() == 1 && face_->SelectEncoding(FT_ENCODING_UNICODE)) {
-    gid = face_->CharIndex(text[0]);
+  if (text.size() != 1) return {0, false};
+  if (face_->SelectEncoding(FT_ENCODING_UNICODE)) {
+    if (unsigned gid = face_->CharIndex(text[0])) return {gid, false};
   }
-  return gid;
+  if (companion_face_ && companion_face_->SelectEncoding(FT_ENCODING_UNICODE)) {
+    if (unsigned gid = companion_face_->CharIndex(text[0])) return {gid, true};
+  }
+  return {0, false};
 }
 
 std::u32string CidFont::CidUnicode(uint32_t code) const {

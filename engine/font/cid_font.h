@@ -36,6 +36,7 @@ class CidFont : public FontBase {
   std::u32string Unicode(uint32_t code) const override;
   unsigned GlyphIndex(uint32_t code) const override;
   float GlyphStretch(uint32_t code) const override;
+  const FontFace* GlyphFace(uint32_t code) const override;
 
   // The CID of a code.
   uint32_t Cid(uint32_t code) const;
@@ -58,7 +59,12 @@ class CidFont : public FontBase {
   void ReadWidths(const QPDFObjectHandle& cid_font);
   void LoadFace(const QPDFObjectHandle& dict, const QPDFObjectHandle& cid_font,
                 const FontDescriptor& descriptor, FontCache& cache);
-  unsigned SelectGlyph(uint32_t code) const;
+  struct Glyph {
+    unsigned gid;
+    bool companion;  // from companion_face_
+  };
+  Glyph SelectGlyph(uint32_t code) const;
+  const Glyph& CachedGlyph(uint32_t code) const;
   // The unicode of a CID through the collection's map (or ToUnicode for a substitute).
   std::u32string CidUnicode(uint32_t code) const;
 
@@ -66,7 +72,7 @@ class CidFont : public FontBase {
   std::shared_ptr<const ToUnicodeMap> collection_unicode_;
   std::string registry_;
   std::string ordering_;
-  bool true_type_ = false;
+  bool cid_keyed_ = false;
   bool identity_cid_to_gid_ = true;
   std::vector<uint16_t> cid_to_gid_;
   float default_width_ = 1000;
@@ -74,7 +80,9 @@ class CidFont : public FontBase {
   float default_vy_ = 880;
   float default_w1y_ = -1000;
   RangeMap<VerticalMetric, SameVertical> vertical_;
-  mutable std::unordered_map<uint32_t, unsigned> glyphs_;
+  // For a CJK substitute: the standard substitute that draws the characters it lacks.
+  std::shared_ptr<FontFace> companion_face_;
+  mutable std::unordered_map<uint32_t, Glyph> glyphs_;
 };
 
 }  // namespace engine::font

@@ -24,8 +24,11 @@ class FontBase : public Font {
   const FontFace* face() const { return face_.get(); }
   // True when the glyphs come from the PDF's own font program.
   bool embedded() const { return embedded_; }
-  // The glyph index `code` draws in face(), 0 when none.
+  // The glyph index `code` draws in GlyphFace(code), 0 when none.
   virtual unsigned GlyphIndex(uint32_t code) const = 0;
+  // The face the glyph of `code` comes from: face(), or a companion face for characters
+  // the substitute lacks.
+  virtual const FontFace* GlyphFace(uint32_t code) const { return face_.get(); }
   // Horizontal stretch of the glyph of `code` (a substitute's glyph scaled to the PDF's
   // width); GlyphOutline already applies it.
   virtual float GlyphStretch(uint32_t code) const { return 1; }

@@ -1,6 +1,7 @@
 // FreeType faces: opening, cmap selection, advances and outline decomposition.
 #include "engine/font/font_face.h"
 
+#include FT_CID_H
 #include FT_FONT_FORMATS_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
@@ -65,6 +66,11 @@ std::string FontFace::Format() const {
 bool FontFace::IsTrueType() const {
   FT_ULong length = 0;
   return FT_IS_SFNT(face_) && FT_Load_Sfnt_Table(face_, TTAG_glyf, 0, nullptr, &length) == 0;
+}
+
+bool FontFace::IsCidKeyed() const {
+  FT_Bool cid_keyed = 0;
+  return FT_Get_CID_Is_Internally_CID_Keyed(face_, &cid_keyed) == 0 && cid_keyed;
 }
 
 unsigned FontFace::GlyphByName(const char* name) const {

@@ -53,6 +53,8 @@ class FontFace {
   // A TrueType-outline face (glyf table): glyph selection goes through its cmaps.
   bool IsTrueType() const;
   bool HasGlyphNames() const { return FT_HAS_GLYPH_NAMES(face_) != 0; }
+  // A CID-keyed program (CID CFF or CID Type 1): FreeType takes CIDs as glyph indices.
+  bool IsCidKeyed() const;
 
   // The glyph index of a glyph name, 0 when the face has no such glyph.
   unsigned GlyphByName(const char* name) const;

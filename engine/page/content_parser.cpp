@@ -30,10 +30,16 @@ constexpr int kMaxMarkedDepth = 1024;
 constexpr size_t kMaxOperands = 1024;
 // Points of one path under construction; further construction operators are ignored.
 constexpr size_t kMaxPathPoints = 1 << 20;
+// Path points one parse may keep (paths and clips together).
+constexpr size_t kMaxTotalPathPoints = size_t{1} << 24;
+// Text characters one parse may keep.
+constexpr size_t kMaxTotalChars = size_t{1} << 22;
 // Page objects one parse may emit, forms' children included.
 constexpr size_t kMaxObjects = 1 << 20;
 // Content bytes one parse may interpret, every use of every form included.
 constexpr size_t kMaxContentBytes = size_t{1} << 28;
+// Form XObjects one parse may draw (each use counts); bounds fan-out of nested forms.
+constexpr int kMaxFormDraws = 1 << 16;
 // Streams of a page's Contents array that are read.
 constexpr int kMaxContentStreams = 1 << 14;
 
@@ -48,7 +54,10 @@ struct ParseSession {
   explicit ParseSession(doc::Document& d) : document(d) {}
   doc::Document& document;
   size_t objects_left = kMaxObjects;
+  size_t points_left = kMaxTotalPathPoints;
+  size_t chars_left = kMaxTotalChars;
   size_t bytes_left = kMaxContentBytes;
+  int form_draws_left = kMaxFormDraws;
   // Forms being parsed right now, for cycle detection.
   std::set<QPDFObjGen> active_forms;
   // Decoded form streams, each decoded once per parse.
@@ -164,7 +173,11 @@ class Interpreter {
   void Restore();
   void Paint(bool fill, geom::FillRule rule, bool stroke);
   void AddClip(geom::Path page_path, geom::FillRule rule);
-  bool CanExtendPath() const { return path_.points().size() < kMaxPathPoints; }
+  bool CanExtendPath() const {
+    return path_.points().size() < std::min(kMaxPathPoints, session_.points_left);
+  }
+  // Charges the points of a path that is kept against the parse's budget.
+  void ChargePoints(size_t n) { session_.points_left -= std::min(n, session_.points_left); }
 
   void MoveText(float tx, float ty);
   void NextLine() { MoveText(0, -gs_.text.leading); }
@@ -534,6 +547,7 @@ void Interpreter::Restore() {
 }
 
 void Interpreter::Paint(bool fill, geom::FillRule rule, bool stroke) {
+  if ((fill || stroke || clip_pending_) && !path_.IsEmpty()) ChargePoints(path_.points().size());
   if ((fill || stroke) && !path_.IsEmpty()) {
     auto object = std::make_unique<PathObject>();
     object->fill = fill;
@@ -637,6 +651,8 @@ void Interpreter::ShowText(const Operand* items, size_t n) {
       const uint32_t code = font.NextCode(bytes, &offset, &length);
       if (offset <= before) offset = before + 1;
       const float spacing = ts.char_spacing + (length == 1 && code == 32 ? ts.word_spacing : 0);
+      if (session_.chars_left == 0) break;
+      --session_.chars_left;
       TextObject::Char ch;
       ch.code = code;
       float advance_x = 0;
@@ -671,9 +687,10 @@ void Interpreter::ShowText(const Operand* items, size_t n) {
     text_clip_used_ = true;
     object->state = Snapshot();
     for (size_t i = 0; i < object->chars.size(); ++i) {
-      if (const geom::Path* outline = font.GlyphOutline(object->chars[i].code)) {
-        text_clip_.Append(*outline, object->CharMatrix(i));
-      }
+      const geom::Path* outline = font.GlyphOutline(object->chars[i].code);
+      if (!outline || outline->points().size() > session_.points_left) continue;
+      ChargePoints(outline->points().size());
+      text_clip_.Append(*outline, object->CharMatrix(i));
     }
   }
   Emit(std::move(object));
@@ -764,9 +781,10 @@ void Interpreter::InlineImage(ContentLexer& lexer) {
 }
 
 void Interpreter::DrawForm(QPDFObjectHandle form) {
-  if (nesting_ + 1 > kMaxContentNesting) return;
+  if (nesting_ + 1 > kMaxContentNesting || session_.form_draws_left == 0) return;
   const QPDFObjGen id = form.getObjGen();
   if (session_.active_forms.count(id)) return;
+  --session_.form_draws_left;
   QPDFObjectHandle dict = form.getDict();
 
   auto object = std::make_unique<FormObject>();

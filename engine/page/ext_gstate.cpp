@@ -83,62 +83,85 @@ int RenderingIntent(const std::string& name) {
 
 void ApplyExtGState(doc::Document& document, QPDFObjectHandle dict, GraphicsState* state) {
   if (!dict.isDictionary()) return;
+  // One pass over the entries: a dictionary is applied many times on some pages.
+  bool has_fill_overprint = false;
+  bool has_tr2 = false;
   float v = 0;
-  if (ReadNumber(dict.getKey("/LW"), &v)) state->line.width = std::fabs(v);
-  if (ReadNumber(dict.getKey("/LC"), &v)) state->line.cap = std::clamp(static_cast<int>(v), 0, 2);
-  if (ReadNumber(dict.getKey("/LJ"), &v)) state->line.join = std::clamp(static_cast<int>(v), 0, 2);
-  if (ReadNumber(dict.getKey("/ML"), &v) && v >= 1) state->line.miter_limit = v;
-  QPDFObjectHandle dash = dict.getKey("/D");
-  if (dash.isArray() && dash.getArrayNItems() == 2) {
-    ReadDash(dash.getArrayItem(0), dash.getArrayItem(1), &state->line);
-  }
-  QPDFObjectHandle intent = dict.getKey("/RI");
-  if (intent.isName()) state->rendering_intent = RenderingIntent(intent.getName().substr(1));
-  QPDFObjectHandle op = dict.getKey("/OP");
-  if (op.isBool()) {
-    state->overprint_stroke = op.getBoolValue();
-    // op defaults to OP when only OP is given.
-    if (!dict.hasKey("/op")) state->overprint_fill = state->overprint_stroke;
-  }
-  QPDFObjectHandle op_fill = dict.getKey("/op");
-  if (op_fill.isBool()) state->overprint_fill = op_fill.getBoolValue();
-  if (ReadNumber(dict.getKey("/OPM"), &v)) state->overprint_mode = v != 0 ? 1 : 0;
-  if (ReadNumber(dict.getKey("/FL"), &v) && v >= 0) state->flatness = v;
-  QPDFObjectHandle sa = dict.getKey("/SA");
-  if (sa.isBool()) state->stroke_adjust = sa.getBoolValue();
-  BlendMode blend;
-  if (ReadBlendMode(dict.getKey("/BM"), &blend)) state->blend = blend;
-  QPDFObjectHandle smask = dict.getKey("/SMask");
-  if (smask.isName() && smask.getName() == "/None") {
-    state->soft_mask.reset();
-  } else if (smask.isDictionary()) {
-    state->soft_mask = std::make_shared<const SoftMask>(SoftMask{smask, state->ctm});
-  }
-  if (ReadNumber(dict.getKey("/CA"), &v)) state->stroke_alpha = Clamp01(v);
-  if (ReadNumber(dict.getKey("/ca"), &v)) state->fill_alpha = Clamp01(v);
-  QPDFObjectHandle ais = dict.getKey("/AIS");
-  if (ais.isBool()) state->alpha_is_shape = ais.getBoolValue();
-  QPDFObjectHandle tk = dict.getKey("/TK");
-  if (tk.isBool()) state->text_knockout = tk.getBoolValue();
-  QPDFObjectHandle font = dict.getKey("/Font");
-  if (font.isArray() && font.getArrayNItems() == 2 && font.getArrayItem(0).isDictionary() &&
-      ReadNumber(font.getArrayItem(1), &v)) {
-    state->text.font_dict = font.getArrayItem(0);
-    state->text.font = font::LoadFont(document, state->text.font_dict);
-    state->text.font_size = v;
-  }
-  QPDFObjectHandle halftone = dict.getKey("/HT");
-  if (halftone.isName() && halftone.getName() == "/Default") {
-    state->halftone = QPDFObjectHandle();
-  } else if (halftone.isDictionary() || halftone.isStream()) {
-    state->halftone = halftone;
-  }
-  // TR2 takes precedence over TR; Identity and Default both mean no transfer.
-  QPDFObjectHandle transfer = dict.hasKey("/TR2") ? dict.getKey("/TR2") : dict.getKey("/TR");
-  if (transfer.isName()) {
-    state->transfer = QPDFObjectHandle();
-  } else if (transfer.isDictionary() || transfer.isStream() || transfer.isArray()) {
-    state->transfer = transfer;
+  for (auto item : dict.ditems()) {
+    const std::string& key = item.first;
+    QPDFObjectHandle value = item.second;
+    if (key == "/LW") {
+      if (ReadNumber(value, &v)) state->line.width = std::fabs(v);
+    } else if (key == "/LC") {
+      if (ReadNumber(value, &v)) state->line.cap = std::clamp(static_cast<int>(v), 0, 2);
+    } else if (key == "/LJ") {
+      if (ReadNumber(value, &v)) state->line.join = std::clamp(static_cast<int>(v), 0, 2);
+    } else if (key == "/ML") {
+      if (ReadNumber(value, &v) && v >= 1) state->line.miter_limit = v;
+    } else if (key == "/D") {
+      if (value.isArray() && value.getArrayNItems() == 2) {
+        ReadDash(value.getArrayItem(0), value.getArrayItem(1), &state->line);
+      }
+    } else if (key == "/RI") {
+      if (value.isName()) state->rendering_intent = RenderingIntent(value.getName().substr(1));
+    } else if (key == "/OP") {
+      if (value.isBool()) {
+        state->overprint_stroke = value.getBoolValue();
+        // op defaults to OP when only OP is given.
+        if (!has_fill_overprint && !dict.hasKey("/op"))
+          state->overprint_fill = state->overprint_stroke;
+      }
+    } else if (key == "/op") {
+      if (value.isBool()) {
+        state->overprint_fill = value.getBoolValue();
+        has_fill_overprint = true;
+      }
+    } else if (key == "/OPM") {
+      if (ReadNumber(value, &v)) state->overprint_mode = v != 0 ? 1 : 0;
+    } else if (key == "/FL") {
+      if (ReadNumber(value, &v) && v >= 0) state->flatness = v;
+    } else if (key == "/SA") {
+      if (value.isBool()) state->stroke_adjust = value.getBoolValue();
+    } else if (key == "/BM") {
+      BlendMode blend;
+      if (ReadBlendMode(value, &blend)) state->blend = blend;
+    } else if (key == "/SMask") {
+      if (value.isName() && value.getName() == "/None") {
+        state->soft_mask.reset();
+      } else if (value.isDictionary()) {
+        state->soft_mask = std::make_shared<const SoftMask>(SoftMask{value, state->ctm});
+      }
+    } else if (key == "/CA") {
+      if (ReadNumber(value, &v)) state->stroke_alpha = Clamp01(v);
+    } else if (key == "/ca") {
+      if (ReadNumber(value, &v)) state->fill_alpha = Clamp01(v);
+    } else if (key == "/AIS") {
+      if (value.isBool()) state->alpha_is_shape = value.getBoolValue();
+    } else if (key == "/TK") {
+      if (value.isBool()) state->text_knockout = value.getBoolValue();
+    } else if (key == "/Font") {
+      if (value.isArray() && value.getArrayNItems() == 2 && value.getArrayItem(0).isDictionary() &&
+          ReadNumber(value.getArrayItem(1), &v)) {
+        state->text.font_dict = value.getArrayItem(0);
+        state->text.font = font::LoadFont(document, state->text.font_dict);
+        state->text.font_size = v;
+      }
+    } else if (key == "/HT") {
+      if (value.isName() && value.getName() == "/Default") {
+        state->halftone = QPDFObjectHandle();
+      } else if (value.isDictionary() || value.isStream()) {
+        state->halftone = value;
+      }
+    } else if (key == "/TR" || key == "/TR2") {
+      // TR2 takes precedence over TR; Identity and Default both mean no transfer.
+      if (key == "/TR" && (has_tr2 || dict.hasKey("/TR2"))) continue;
+      has_tr2 |= key == "/TR2";
+      if (value.isName()) {
+        state->transfer = QPDFObjectHandle();
+      } else if (value.isDictionary() || value.isStream() || value.isArray()) {
+        state->transfer = value;
+      }
+    }
   }
 }
 

@@ -219,28 +219,28 @@ TEST_F(DocumentTest, PageCountFollowsTheTree) {
     std::string pdf;
     int count;
   };
-  PdfBuilder nested;
-  nested.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
-      .Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>")
-      .Object(3, "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 6 0 R] >>")
-      .Object(4, "<< /Type /Page /Parent 2 0 R >>")
-      .Object(5, "<< /Type /Page /Parent 3 0 R >>")
-      .Object(6, "<< /Type /Page /Parent 3 0 R >>");
-  PdfBuilder cycle;
-  cycle.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
-      .Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>")
-      .Object(3, "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R 3 0 R 5 0 R] >>")
-      .Object(4, "<< /Type /Page /Parent 2 0 R >>")
-      .Object(5, "<< /Type /Page /Parent 3 0 R >>");
-  PdfBuilder bad_kids;
-  bad_kids.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
-      .Object(2, "<< /Type /Pages /Kids [3 0 R 7 0 R 42 (x) 3 0 R] /Count (x) >>")
-      .Object(3, "<< /Type /Page /Parent 2 0 R >>");
+  const std::string catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+  const std::string nested =
+      PdfBuilder::Numbered({catalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>",
+                            "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 6 0 R] >>",
+                            "<< /Type /Page /Parent 2 0 R >>", "<< /Type /Page /Parent 3 0 R >>",
+                            "<< /Type /Page /Parent 3 0 R >>"})
+          .Build();
+  const std::string cycle =
+      PdfBuilder::Numbered({catalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>",
+                            "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R 3 0 R 5 0 R] >>",
+                            "<< /Type /Page /Parent 2 0 R >>", "<< /Type /Page /Parent 3 0 R >>"})
+          .Build();
+  const std::string bad_kids =
+      PdfBuilder::Numbered({catalog,
+                            "<< /Type /Pages /Kids [3 0 R 7 0 R 42 (x) 3 0 R] /Count (x) >>",
+                            "<< /Type /Page /Parent 2 0 R >>"})
+          .Build();
   const Case cases[] = {
       {"flat", ThreePages(), 3},
-      {"nested without counts", nested.Build(), 3},
-      {"cycle", cycle.Build(), 2},
-      {"bad kids skipped, repeated page counted", bad_kids.Build(), 2},
+      {"nested without counts", nested, 3},
+      {"cycle", cycle, 2},
+      {"bad kids skipped, repeated page counted", bad_kids, 2},
       {"no pages", PdfBuilder().Object(1, "<< /Type /Catalog >>").Build(), 0},
       {"empty tree", PdfBuilder::WithPages({}).Build(), 0},
   };

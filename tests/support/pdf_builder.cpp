@@ -81,6 +81,12 @@ PdfBuilder PdfBuilder::WithPages(const std::vector<std::string>& pages,
   return b;
 }
 
+PdfBuilder PdfBuilder::Numbered(const std::vector<std::string>& bodies) {
+  PdfBuilder b;
+  for (size_t i = 0; i < bodies.size(); ++i) b.Object(static_cast<int>(i + 1), bodies[i]);
+  return b;
+}
+
 std::string WriteTempFile(const std::string& data, const std::string& suffix) {
   std::string path = "/tmp/pdftest-XXXXXX" + suffix;
   const int fd = mkstemps(path.data(), static_cast<int>(suffix.size()));

@@ -33,6 +33,8 @@ class PdfBuilder {
   // 2 (page tree) are used, pages from 3 on.
   static PdfBuilder WithPages(const std::vector<std::string>& pages,
                               const std::string& tree_entries = "");
+  // A document of the given objects, numbered from 1 in order; object 1 is the root.
+  static PdfBuilder Numbered(const std::vector<std::string>& bodies);
 
  private:
   std::map<int, std::string> objects_;

@@ -82,6 +82,11 @@ TEST(CidFontTest, PredefinedCMapAndCollectionUnicode) {
   EXPECT_FALSE(cid.embedded());
   EXPECT_NE(cid.GlyphIndex(0x82A0), 0u);
   EXPECT_NE(font->GlyphOutline(0x82A0), nullptr);
+  EXPECT_EQ(cid.GlyphFace(0x82A0), cid.face());
+  // Latin characters the CJK face lacks come from the standard substitute.
+  EXPECT_NE(cid.GlyphIndex('A'), 0u);
+  EXPECT_NE(cid.GlyphFace('A'), cid.face());
+  EXPECT_NE(font->GlyphOutline('A'), nullptr);
 }
 
 TEST(CidFontTest, EmbeddedCMapWithUseCMapAndToUnicode) {
@@ -140,6 +145,29 @@ TEST(CidFontTest, EmbeddedTrueTypeWithCidToGidMap) {
   EXPECT_EQ(identity.GlyphIndex(36), 36u);
   EXPECT_EQ(identity.GlyphIndex(0xFFFF), 0u);  // beyond the glyph count
   EXPECT_NE(fixture.Load(20)->GlyphOutline(36), nullptr);
+}
+
+// Producers give OpenType programs a CIDToGIDMap too; a name-keyed CFF inside takes it.
+TEST(CidFontTest, OpenTypeWithCidToGidMap) {
+  std::string otf = ReadFile(std::string(kUrwOpenType) + "NimbusRoman-Regular.otf");
+  ASSERT_FALSE(otf.empty());
+  std::string map(8, '\0');
+  map[2 * 3 + 1] = 36;
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /N /Encoding /Identity-H "
+              "/DescendantFonts [11 0 R] >>")
+      .Object(11,
+              "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /N /CIDToGIDMap 13 0 R "
+              "/FontDescriptor 12 0 R >>")
+      .Object(12, "<< /Type /FontDescriptor /Flags 32 /FontFile3 14 0 R >>")
+      .Stream(13, "", map)
+      .Stream(14, "/Subtype /OpenType", otf);
+  const CidFont& font = AsCid(fixture.Load(10));
+  ASSERT_TRUE(font.embedded());
+  EXPECT_EQ(font.GlyphIndex(3), 36u);
+  EXPECT_EQ(font.GlyphIndex(36), 0u);
 }
 
 TEST(CidFontTest, BrokenDictionaries) {

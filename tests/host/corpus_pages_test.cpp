@@ -1,0 +1,69 @@
+// Loads and closes every page of every corpus file: no crash, hang or failed load.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PDFium.h"
+
+namespace {
+
+// The shared corpus: CORPUS_DIR, or the nearest shared/corpus above the source tree (a
+// worktree sits deeper than the main checkout).
+std::filesystem::path CorpusDir() {
+  std::filesystem::path dir(CORPUS_DIR);
+  if (std::filesystem::is_directory(dir)) return dir;
+  for (std::filesystem::path up = dir.parent_path().parent_path(); up.has_relative_path();
+       up = up.parent_path()) {
+    if (std::filesystem::is_directory(up / "shared" / "corpus")) return up / "shared" / "corpus";
+  }
+  return dir;
+}
+
+std::vector<std::string> CorpusFiles() {
+  std::vector<std::string> files;
+  for (const char* set : {"pdfjs", "samples"}) {
+    const std::filesystem::path dir = CorpusDir() / set;
+    if (!std::filesystem::is_directory(dir)) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".pdf") {
+        files.push_back(entry.path().string());
+      }
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(CorpusPagesTest, EveryPageLoadsAndCloses) {
+  PDFium_InitLibrary();
+  const std::vector<std::string> files = CorpusFiles();
+  ASSERT_FALSE(files.empty());
+  int documents = 0;
+  int pages = 0;
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    unsigned long error = 0;
+    FPDF_DOCUMENT doc = PDFium_LoadDocument(path.c_str(), nullptr, &error);
+    if (!doc && error == 4) doc = PDFium_LoadDocument(path.c_str(), "openpassword", &error);
+    if (!doc) continue;
+    ++documents;
+    const int count = PDFium_GetPageCount(doc);
+    for (int i = 0; i < count; ++i) {
+      FPDF_PAGE page = PDFium_LoadPage(doc, i);
+      EXPECT_NE(page, nullptr) << "page " << i;
+      if (!page) continue;
+      EXPECT_GE(PDFium_GetPageWidth(page), 0.0);
+      EXPECT_GE(PDFium_GetPageHeight(page), 0.0);
+      PDFium_ClosePage(page);
+      ++pages;
+    }
+    PDFium_CloseDocument(doc);
+  }
+  EXPECT_GT(documents, static_cast<int>(files.size()) / 2);
+  EXPECT_GT(pages, documents);
+}
+
+}  // namespace
