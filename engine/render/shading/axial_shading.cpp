@@ -1,6 +1,7 @@
 // Axial shadings (type 2): colour varies along the line from (x0, y0) to (x1, y1) and is
 // constant on lines perpendicular to it.
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "engine/render/shading/color_ramp.h"
@@ -13,7 +14,7 @@ class AxialShading : public FramedShadingSource {
  public:
   AxialShading(ShadingSetup setup, const double* coords, const Parametric& parametric)
       : FramedShadingSource(setup.frame),
-        ramp_(setup.color, parametric.t0, parametric.t1),
+        ramp_(RampFor(setup, parametric.t0, parametric.t1, DeviceLength(setup, coords))),
         extend0_(parametric.extend0),
         extend1_(parametric.extend1) {
     // s(x, y) = ((x - x0) dx + (y - y0) dy) / (dx^2 + dy^2), as a linear form over device
@@ -34,12 +35,19 @@ class AxialShading : public FramedShadingSource {
         rgba[3] = 0;
         continue;
       }
-      ramp_.Paint(s, rgba);
+      ramp_->Paint(s, rgba);
     }
   }
 
  private:
-  ColorRamp ramp_;
+  // The length of the axis in device pixels.
+  static double DeviceLength(const ShadingSetup& setup, const double* coords) {
+    const Affine& m = setup.shading_to_device;
+    const double dx = coords[2] - coords[0], dy = coords[3] - coords[1];
+    return std::hypot(m.a * dx + m.c * dy, m.b * dx + m.d * dy);
+  }
+
+  std::shared_ptr<const ColorRamp> ramp_;
   bool extend0_, extend1_;
   double ds_dx_ = 0, ds_dy_ = 0, s_origin_ = 0;
 };

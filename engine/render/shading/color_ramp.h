@@ -1,5 +1,5 @@
 // A colour lookup table over a shading's parametric variable t, so that axial, radial and
-// parametric mesh shadings call their functions a fixed number of times, not per pixel.
+// parametric mesh shadings call their functions a bounded number of times, not per pixel.
 #ifndef ENGINE_RENDER_SHADING_COLOR_RAMP_H_
 #define ENGINE_RENDER_SHADING_COLOR_RAMP_H_
 
@@ -12,10 +12,11 @@ namespace engine::render {
 
 class ColorRamp {
  public:
-  static constexpr int kSize = 1024;
+  static constexpr int kMaxSize = 1024;
 
-  // Samples the function(s) of `color` at kSize evenly spaced values from t0 to t1.
-  ColorRamp(const ShadingColor& color, double t0, double t1);
+  // Samples the function(s) of `color` at `size` (clamped to [2, kMaxSize]) evenly spaced
+  // values from t0 to t1.
+  ColorRamp(const ShadingColor& color, double t0, double t1, int size);
 
   // Writes the colour at fraction `s` of the way from t0 to t1 (s clamped to [0, 1]) as an
   // opaque RGBA pixel.
@@ -31,13 +32,14 @@ class ColorRamp {
   const uint8_t* At(double s) const {
     int index = 0;
     if (s >= 1) {
-      index = kSize - 1;
+      index = size_ - 1;
     } else if (s > 0) {
-      index = static_cast<int>(s * (kSize - 1) + 0.5);
+      index = static_cast<int>(s * (size_ - 1) + 0.5);
     }
     return &rgb_[3 * index];
   }
 
+  int size_;
   std::vector<uint8_t> rgb_;
 };
 

@@ -99,11 +99,12 @@ std::unique_ptr<PaintSource> MakeMeshShading(ShadingSetup setup, int type) {
   decoder.Decode(data, setup.shading_to_device, &bounds);
   const geom::IntRect area = bounds.Within(setup.device_area);
   if (area.IsEmpty()) return MakeEmptyShading(setup.frame);
-  std::unique_ptr<ColorRamp> ramp;
+  // t may run back and forth over the mesh: the finest ramp.
+  std::shared_ptr<const ColorRamp> ramp;
   if (setup.color.has_function()) {
-    ramp = std::make_unique<ColorRamp>(setup.color, decoder.t0(), decoder.t1());
+    ramp = RampFor(setup, decoder.t0(), decoder.t1(), ColorRamp::kMaxSize);
   }
-  auto tile = std::make_unique<MeshTile>(area, ramp.get(), decoder.t0(), decoder.t1());
+  auto tile = std::make_unique<MeshTile>(area, ramp, decoder.t0(), decoder.t1());
   TileSink sink(tile.get());
   decoder.Decode(data, setup.shading_to_device, &sink);
   return std::make_unique<MeshShading>(setup.frame, std::move(tile));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine::render {
 namespace {
@@ -35,8 +36,9 @@ int FirstCentreAtOrAfter(double v, int limit) {
 
 }  // namespace
 
-MeshTile::MeshTile(const geom::IntRect& device_area, const ColorRamp* ramp, double t0, double t1)
-    : area_(device_area), ramp_(ramp), t0_(t0), t_span_(t1 - t0) {
+MeshTile::MeshTile(const geom::IntRect& device_area, std::shared_ptr<const ColorRamp> ramp,
+                   double t0, double t1)
+    : area_(device_area), ramp_(std::move(ramp)), t0_(t0), t_span_(t1 - t0) {
   const int64_t w = area_.Width(), h = area_.Height();
   scale_ = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(w) * h / kMaxPixels)));
   while ((w + scale_ - 1) / scale_ * ((h + scale_ - 1) / scale_) > kMaxPixels) ++scale_;

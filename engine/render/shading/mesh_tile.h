@@ -5,6 +5,7 @@
 #define ENGINE_RENDER_SHADING_MESH_TILE_H_
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/geom/rect.h"
@@ -26,9 +27,10 @@ class MeshTile {
   // Most pixels all triangles together may fill, bounding the work of hostile meshes.
   static constexpr int64_t kMaxFilledPixels = int64_t{1} << 28;
 
-  // `ramp` (with the t range [t0, t1] it spans) is used for parametric meshes and must
-  // outlive the tile; null for RGB meshes.
-  MeshTile(const geom::IntRect& device_area, const ColorRamp* ramp, double t0, double t1);
+  // `ramp` (with the t range [t0, t1] it spans) colours parametric meshes; null for RGB
+  // meshes.
+  MeshTile(const geom::IntRect& device_area, std::shared_ptr<const ColorRamp> ramp, double t0,
+           double t1);
 
   void FillTriangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c);
   // Whether the device-space box reaches the tile at all.
@@ -51,7 +53,7 @@ class MeshTile {
   int scale_ = 1;
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> pixels_;
-  const ColorRamp* ramp_;
+  std::shared_ptr<const ColorRamp> ramp_;
   double t0_, t_span_;
   int64_t filled_ = 0;
 };

@@ -1,6 +1,7 @@
 // Radial shadings (type 3): colour varies over a family of circles blended between a start
 // circle and an end circle (ISO 32000-1, 8.7.4.5.4).
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "engine/render/shading/color_ramp.h"
@@ -13,7 +14,7 @@ class RadialShading : public FramedShadingSource {
  public:
   RadialShading(ShadingSetup setup, const double* coords, const Parametric& parametric)
       : FramedShadingSource(setup.frame),
-        ramp_(setup.color, parametric.t0, parametric.t1),
+        ramp_(RampFor(setup, parametric.t0, parametric.t1, DeviceLength(setup, coords))),
         x0_(coords[0]),
         y0_(coords[1]),
         r0_(coords[2]),
@@ -35,7 +36,7 @@ class RadialShading : public FramedShadingSource {
         rgba[3] = 0;
         continue;
       }
-      ramp_.Paint(s, rgba);
+      ramp_->Paint(s, rgba);
     }
   }
 
@@ -69,7 +70,16 @@ class RadialShading : public FramedShadingSource {
     return true;
   }
 
-  ColorRamp ramp_;
+  // How far, in device pixels, a point of the circle moves at most as s runs from 0 to 1.
+  static double DeviceLength(const ShadingSetup& setup, const double* coords) {
+    const Affine& m = setup.shading_to_device;
+    const double scale = std::sqrt(m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d);
+    const double travel =
+        std::hypot(coords[3] - coords[0], coords[4] - coords[1]) + std::fabs(coords[5] - coords[2]);
+    return scale * travel;
+  }
+
+  std::shared_ptr<const ColorRamp> ramp_;
   double x0_, y0_, r0_, cdx_, cdy_, dr_, a_;
   bool extend0_, extend1_;
 };

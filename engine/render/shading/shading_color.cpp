@@ -3,10 +3,12 @@
 
 #include <cmath>
 
+#include "engine/render/shading/shading_cache.h"
+
 namespace engine::render {
 namespace {
 
-// Function outputs beyond this are ignored; no colour space has more components.
+// Room for any function's outputs (ShadingCache refuses functions with more).
 constexpr int kMaxFunctionOutputs = 64;
 
 uint8_t ToByte(float v) {
@@ -36,9 +38,9 @@ bool ReadNumbers(QPDFObjectHandle array, int count, double* values) {
   return true;
 }
 
-bool ShadingColor::Parse(doc::Document& document, QPDFObjectHandle shading,
-                         QPDFObjectHandle resources, int function_inputs, bool function_required) {
-  QPDFObjectHandle dict = shading.isStream() ? shading.getDict() : shading;
+bool ShadingColor::Parse(doc::Document& document, QPDFObjectHandle dict,
+                         const QPDFObjGen& shading_id, QPDFObjectHandle resources,
+                         int function_inputs, bool function_required) {
   space_ = color::ResolveColorSpace(document, dict.getKey("/ColorSpace"), resources);
   if (!space_ || space_->family() == color::Family::kPattern) return false;
   const int n = space_->components();
@@ -46,23 +48,16 @@ bool ShadingColor::Parse(doc::Document& document, QPDFObjectHandle shading,
 
   QPDFObjectHandle function = dict.getKey("/Function");
   if (function.isNull()) return !function_required;
-  if (function.isArray()) {
-    if (function.getArrayNItems() != n) return false;
-    for (int i = 0; i < n; ++i) {
-      std::unique_ptr<color::Function> f = color::ParseFunction(function.getArrayItem(i));
-      if (!f || f->inputs() != function_inputs || f->outputs() < 1 ||
-          f->outputs() > kMaxFunctionOutputs) {
-        return false;
-      }
-      functions_.push_back(std::move(f));
-    }
-    return true;
-  }
-  std::unique_ptr<color::Function> f = color::ParseFunction(function);
-  if (!f || f->inputs() != function_inputs || f->outputs() < n) return false;
-  if (f->outputs() > kMaxFunctionOutputs) return false;
-  functions_.push_back(std::move(f));
-  return true;
+  const QPDFObjGen id = function.isIndirect() ? function.getObjGen() : shading_id;
+  functions_cached_ = id.getObj() != 0;
+  functions_ = functions_cached_
+                   ? document.cache<ShadingCache>().Functions(id, function, function_inputs)
+                   : ParseShadingFunctions(function, function_inputs);
+  if (!functions_) return false;
+  // An array holds one single-output function per component; a lone function gives them
+  // all.
+  if (function.isArray()) return static_cast<int>(functions_->size()) == n;
+  return (*functions_)[0]->outputs() >= n;
 }
 
 void ShadingColor::ComponentsToRgb(const float* components, uint8_t* rgb) const {
@@ -74,13 +69,14 @@ void ShadingColor::ComponentsToRgb(const float* components, uint8_t* rgb) const 
 void ShadingColor::FunctionToRgb(const float* inputs, uint8_t* rgb) const {
   float values[color::kMaxComponents] = {};
   float outputs[kMaxFunctionOutputs] = {};
-  if (functions_.size() == 1) {
-    functions_[0]->Call(inputs, outputs);
+  const ShadingFunctions& functions = *functions_;
+  if (functions.size() == 1) {
+    functions[0]->Call(inputs, outputs);
     for (int i = 0; i < components(); ++i) values[i] = outputs[i];
   } else {
-    for (size_t i = 0; i < functions_.size(); ++i) {
+    for (size_t i = 0; i < functions.size(); ++i) {
       outputs[0] = 0;
-      functions_[i]->Call(inputs, outputs);
+      functions[i]->Call(inputs, outputs);
       values[i] = outputs[0];
     }
   }

@@ -11,6 +11,7 @@
 
 #include "engine/color/color_space.h"
 #include "engine/color/function.h"
+#include "engine/render/shading/shading_cache.h"
 
 namespace engine::doc {
 class Document;
@@ -20,18 +21,24 @@ namespace engine::render {
 
 class ShadingColor {
  public:
-  // Reads ColorSpace and Function from `shading`. The functions must take
+  // Reads ColorSpace and Function from the shading dictionary `dict` of the shading object
+  // `shading_id` (0 for a direct one). Functions are parsed once per document when they or
+  // the shading are indirect objects. The functions must take
   // `function_inputs` values: either one function giving at least as many outputs as the
   // colour space has components, or an array of one-output functions, one per component.
   // False when the colour space is unusable (or a Pattern space), when a Function is
   // malformed, or when `function_required` and there is none.
-  bool Parse(doc::Document& document, QPDFObjectHandle shading, QPDFObjectHandle resources,
-             int function_inputs, bool function_required);
+  bool Parse(doc::Document& document, QPDFObjectHandle dict, const QPDFObjGen& shading_id,
+             QPDFObjectHandle resources, int function_inputs, bool function_required);
 
-  bool has_function() const { return !functions_.empty(); }
+  bool has_function() const { return functions_ != nullptr; }
+  const std::shared_ptr<const ShadingFunctions>& functions() const { return functions_; }
+  // True when the functions are shared through the document's cache.
+  bool functions_cached() const { return functions_cached_; }
   // Colour components of the colour space.
   int components() const { return space_->components(); }
   const color::ColorSpace& space() const { return *space_; }
+  const std::shared_ptr<const color::ColorSpace>& space_handle() const { return space_; }
 
   // Colour components to RGB.
   void ComponentsToRgb(const float* components, uint8_t* rgb) const;
@@ -44,7 +51,8 @@ class ShadingColor {
 
  private:
   std::shared_ptr<const color::ColorSpace> space_;
-  std::vector<std::unique_ptr<color::Function>> functions_;
+  std::shared_ptr<const ShadingFunctions> functions_;
+  bool functions_cached_ = false;
 };
 
 // Reads a number from an integer or real object; false otherwise.

@@ -1,6 +1,10 @@
 // The entries axial and radial shadings share, and the shading that paints nothing.
 #include "engine/render/shading/shading_setup.h"
 
+#include <cmath>
+
+#include "engine/render/shading/shading_cache.h"
+
 namespace engine::render {
 
 bool ReadParametric(QPDFObjectHandle dict, Parametric* parametric) {
@@ -16,6 +20,17 @@ bool ReadParametric(QPDFObjectHandle dict, Parametric* parametric) {
     parametric->extend1 = e1.isBool() && e1.getBoolValue();
   }
   return true;
+}
+
+std::shared_ptr<const ColorRamp> RampFor(const ShadingSetup& setup, double t0, double t1,
+                                         double device_length) {
+  const int size = std::isfinite(device_length) && device_length < ColorRamp::kMaxSize
+                       ? static_cast<int>(device_length) + 2
+                       : ColorRamp::kMaxSize;
+  if (!setup.document || !setup.color.functions_cached()) {
+    return std::make_shared<const ColorRamp>(setup.color, t0, t1, size);
+  }
+  return setup.document->cache<ShadingCache>().Ramp(setup.color, t0, t1, size);
 }
 
 namespace {

@@ -9,12 +9,18 @@
 
 #include "engine/geom/rect.h"
 #include "engine/render/paint_source.h"
+#include "engine/render/shading/color_ramp.h"
 #include "engine/render/shading/shading_color.h"
 #include "engine/render/shading/shading_frame.h"
+
+namespace engine::doc {
+class Document;
+}
 
 namespace engine::render {
 
 struct ShadingSetup {
+  doc::Document* document = nullptr;
   // The shading dictionary (a stream's dictionary for mesh shadings).
   QPDFObjectHandle dict;
   // The shading stream for mesh shadings, else null.
@@ -36,6 +42,12 @@ struct Parametric {
 // Reads Domain (default [0 1]) and Extend (default [false false]); false when Domain is
 // malformed.
 bool ReadParametric(QPDFObjectHandle dict, Parametric* parametric);
+
+// The colour ramp over [t0, t1] for a gradient that spans `device_length` pixels from t0
+// to t1 (one entry per pixel, within the ramp's limits), shared through the document's
+// cache when the shading is an indirect object.
+std::shared_ptr<const ColorRamp> RampFor(const ShadingSetup& setup, double t0, double t1,
+                                         double device_length);
 
 // A shading whose geometry paints nothing; BBox and Background still apply.
 std::unique_ptr<PaintSource> MakeEmptyShading(const ShadingFrame& frame);

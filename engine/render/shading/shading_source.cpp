@@ -18,6 +18,7 @@ std::unique_ptr<PaintSource> MakeShadingSource(doc::Document& document,
     if (device_area.IsEmpty()) return nullptr;
     QPDFObjectHandle shading = shading_object;
     ShadingSetup setup;
+    setup.document = &document;
     if (shading.isStream()) {
       setup.stream = shading;
       setup.dict = shading.getDict();
@@ -30,7 +31,8 @@ std::unique_ptr<PaintSource> MakeShadingSource(doc::Document& document,
     if (!type_object.isInteger()) return nullptr;
     const long long type = type_object.getIntValue();
     if (type < 1 || type > 7) return nullptr;
-    if (!setup.color.Parse(document, setup.dict, resources, type == 1 ? 2 : 1, type <= 3)) {
+    if (!setup.color.Parse(document, setup.dict, shading.getObjGen(), resources, type == 1 ? 2 : 1,
+                           type <= 3)) {
       return nullptr;
     }
     setup.shading_to_device = Affine::From(shading_to_device);

@@ -219,6 +219,32 @@ TEST_F(ShadingSourceTest, BackgroundFillsUncoveredPixelsOnlyForPatternsAndBBoxCl
   }
 }
 
+// A shading object painted again reuses its colours, but a named colour space still
+// resolves against the resources of each use.
+TEST_F(ShadingSourceTest, RepeatedShadingsFollowTheirResources) {
+  QPDFObjectHandle shading = doc_.document().qpdf().makeIndirectObject(QPDFObjectHandle::parse(
+      std::string("<< /ShadingType 2 /ColorSpace /CS0 /Coords [0 0 100 0] /Function ") +
+      kRedToBlue + " >>"));
+  QPDFObjectHandle rgb = QPDFObjectHandle::parse("<< /ColorSpace << /CS0 /DeviceRGB >> >>");
+  QPDFObjectHandle indexed = QPDFObjectHandle::parse(
+      "<< /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <00FF00 00FF00>] >> >>");
+  struct Case {
+    QPDFObjectHandle resources;
+    Rgba expected;
+  };
+  const Case cases[] = {{rgb, RedToBlue(0.005)},
+                        {indexed, {0, 255, 0, 255}},
+                        {rgb, RedToBlue(0.005)},
+                        {indexed, {0, 255, 0, 255}}};
+  for (const Case& c : cases) {
+    auto source = MakeShadingSource(doc_.document(), shading, c.resources, geom::Matrix(), false,
+                                    {0, 0, 100, 10});
+    ASSERT_NE(source, nullptr);
+    const Rgba actual = PixelAt(*source, 0, 5);
+    EXPECT_TRUE(Near(actual, c.expected)) << ToString(actual);
+  }
+}
+
 TEST_F(ShadingSourceTest, MalformedShadingsGiveNull) {
   const std::string f = kRedToBlue;
   const std::string cases[] = {
