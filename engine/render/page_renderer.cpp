@@ -105,7 +105,13 @@ void PageRenderer::Draw(const page::PageObjectList& objects, const QPDFObjectHan
   const Content saved = content_;
   content_ = {resources, base_matrix.Then(device_)};
   for (const auto& object : objects) {
-    if (object) DrawObject(*object);
+    if (!object) continue;
+    // A broken object (a malformed pattern, mask or image dictionary) is skipped; the rest of
+    // the content is still drawn.
+    try {
+      DrawObject(*object);
+    } catch (...) {
+    }
   }
   content_ = saved;
 }
