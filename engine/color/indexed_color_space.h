@@ -22,6 +22,8 @@ class IndexedSpace : public ColorSpace {
   // Indexes are rounded and clamped to [0, hival].
   void ToRGB(const float* in, float* rgb) const override;
   void DefaultDecode(int i, int bits_per_component, float* low, float* high) const override;
+  // An Indexed space over a space that paints nothing paints nothing either.
+  bool PaintsNothing() const override { return base_->PaintsNothing(); }
   void ToRGBRow(const float* in, int count, uint8_t* rgb_out) const override;
   void ToRGBRow8(const uint8_t* in, int count, uint8_t* rgb_out) const override;
 

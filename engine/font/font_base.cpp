@@ -21,9 +21,7 @@ const geom::Path* FontBase::GlyphOutline(uint32_t code) const {
   if (it != outlines_.end()) return it->second.get();
   std::unique_ptr<geom::Path> path;
   unsigned gid = face_ ? GlyphIndex(code) : 0;
-  // An embedded program's .notdef glyph is drawn for codes it does not map, as other
-  // renderers do (some producers put real glyphs there); a substitute's never is.
-  const FontFace* face = gid || embedded_ ? GlyphFace(code) : nullptr;
+  const FontFace* face = gid || draw_notdef_ ? GlyphFace(code) : nullptr;
   if (face) {
     path = std::make_unique<geom::Path>();
     if (!face->Outline(gid, path.get()) || path->IsEmpty()) {

@@ -41,6 +41,9 @@ class FontBase : public Font {
 
   std::shared_ptr<FontFace> face_;
   bool embedded_ = false;
+  // Codes without a glyph draw glyph 0: an embedded simple font's .notdef, as other
+  // renderers do (some producers put real glyphs there). CID 0 and substitutes draw nothing.
+  bool draw_notdef_ = false;
   std::shared_ptr<const ToUnicodeMap> to_unicode_;
   geom::Rect bbox_;
   float ascent_ = 0;

@@ -18,7 +18,9 @@ FontDescriptor FontDescriptor::Read(QPDFObjectHandle descriptor) {
   d.ascent = NumberValue(DictValue(descriptor, "/Ascent"));
   d.descent = NumberValue(DictValue(descriptor, "/Descent"));
   d.italic_angle = NumberValue(DictValue(descriptor, "/ItalicAngle"));
-  d.missing_width = NumberValue(DictValue(descriptor, "/MissingWidth"));
+  QPDFObjectHandle missing = DictValue(descriptor, "/MissingWidth");
+  d.has_missing_width = missing.isInitialized() && missing.isNumber();
+  d.missing_width = NumberValue(missing);
   float weight = NumberValue(DictValue(descriptor, "/FontWeight"));
   if (weight > 0 && weight < 2000) d.weight = static_cast<int>(weight);
   const struct {

@@ -33,6 +33,7 @@ struct FontDescriptor {
   float descent = 0;
   float italic_angle = 0;
   float missing_width = 0;
+  bool has_missing_width = false;  // /MissingWidth given
   int weight = 0;
   ProgramKind program_kind = ProgramKind::kNone;
   std::string program_subtype;  // FontFile3's /Subtype: Type1C, CIDFontType0C, OpenType

@@ -33,6 +33,7 @@ SimpleFont::SimpleFont(const QPDFObjectHandle& dict, FontCache& cache) {
   FontDescriptor descriptor = FontDescriptor::Read(DictValue(dict, "/FontDescriptor"));
   symbolic_ = (descriptor.flags & kFlagSymbolic) != 0;
   missing_width_ = descriptor.missing_width;
+  has_missing_width_ = descriptor.has_missing_width;
   LoadFace(base_font, descriptor, cache);
   ReadEncoding(dict);
   ReadWidths(dict);
@@ -46,6 +47,7 @@ void SimpleFont::LoadFace(const std::string& base_font, const FontDescriptor& de
     face_ = descriptor.OpenProgram(cache.library());
     embedded_ = face_ != nullptr;
   }
+  draw_notdef_ = embedded_;
   if (embedded_) return;
   SubstituteRequest request;
   request.base_font = base_font;
@@ -153,7 +155,11 @@ float SimpleFont::Width(uint32_t code) const {
   if (code > 255) return 0;
   float width;
   if (PdfWidth(code, &width)) return width;
-  if (has_widths_ && standard_ == StandardFont::kNone) return missing_width_;
+  // Codes beyond Widths take MissingWidth; a standard font that gives none keeps its own
+  // metrics there.
+  if (has_widths_ && (standard_ == StandardFont::kNone || has_missing_width_)) {
+    return missing_width_;
+  }
   if (face_ && GlyphIndex(code)) return FaceAdvance(code);
   return missing_width_;
 }

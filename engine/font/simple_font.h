@@ -53,6 +53,7 @@ class SimpleFont : public FontBase {
   std::vector<float> widths_;  // NaN for entries that are not numbers
   bool has_widths_ = false;
   float missing_width_ = 0;
+  bool has_missing_width_ = false;
   mutable std::array<int, 256> glyphs_;         // -1 until selected
   mutable std::array<float, 256> face_widths_;  // NaN until measured
 };

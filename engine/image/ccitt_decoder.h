@@ -32,6 +32,10 @@ class CcittDecoder {
   // ending at `columns`. False when the data has ended or is damaged. Used by the JBIG2
   // MMR decoder too, which codes its bitmaps the Group 4 way.
   bool DecodeRow(std::vector<int>* changes);
+  // Consumes an end-of-block code (two EOLs) when one comes next.
+  void SkipEndOfBlock() {
+    if (Peek(24) == 0x001001) Skip(24);
+  }
   // The number of bytes consumed so far (rounded up).
   size_t bytes_consumed() const { return (position_ + 7) / 8; }
 

@@ -55,6 +55,7 @@ class SymbolIdDecoder {
   explicit SymbolIdDecoder(int code_length)
       : code_length_(code_length), contexts_(size_t{2} << code_length) {}
   uint32_t Decode(MqDecoder* decoder);
+  int code_length() const { return code_length_; }
 
  private:
   int code_length_;

@@ -21,10 +21,19 @@ constexpr int64_t kMaxPlacedPixels = int64_t{1} << 28;
 
 enum SegmentType {
   kSymbolDictionary = 0,
+  kIntermediateTextRegion = 4,
   kImmediateTextRegion = 6,
   kImmediateLosslessTextRegion = 7,
+  kPatternDictionary = 16,
+  kIntermediateHalftoneRegion = 20,
+  kImmediateHalftoneRegion = 22,
+  kImmediateLosslessHalftoneRegion = 23,
+  kIntermediateGenericRegion = 36,
   kImmediateGenericRegion = 38,
   kImmediateLosslessGenericRegion = 39,
+  kIntermediateRefinementRegion = 40,
+  kImmediateRefinementRegion = 42,
+  kImmediateLosslessRefinementRegion = 43,
   kPageInformation = 48,
   kEndOfPage = 49,
   kEndOfStripe = 50,
@@ -83,8 +92,8 @@ bool ReadRegionInfo(Reader* reader, RegionInfo* info) {
 }
 
 struct TemplatePixel {
-  int8_t x;
-  int8_t y;
+  int x;
+  int y;
   // Index of the adaptive pixel taking this slot, or -1.
   int8_t adaptive;
 };
@@ -153,7 +162,9 @@ struct GenericParams {
   int height = 0;
   int template_number = 0;
   bool typical_prediction = false;
-  int8_t at[8] = {3, -1, -3, -1, 2, -2, -2, -2};
+  int at[8] = {3, -1, -3, -1, 2, -2, -2, -2};
+  // Pixels set here are not coded and stay 0 (halftone grey-scale planes).
+  const Jbig2Bitmap* skip = nullptr;
 };
 
 // Generic region decoding with the arithmetic coder (T.88 6.2.5), sharing `contexts`.
@@ -185,6 +196,7 @@ Jbig2Bitmap DecodeGenericArithmetic(const GenericParams& params, MqDecoder* deco
     }
     uint8_t* row = &bitmap.pixels[static_cast<size_t>(y) * params.width];
     for (int x = 0; x < params.width; ++x) {
+      if (params.skip && params.skip->Get(x, y)) continue;
       uint32_t context = 0;
       for (size_t i = 0; i < count; ++i) {
         context =
@@ -196,8 +208,10 @@ Jbig2Bitmap DecodeGenericArithmetic(const GenericParams& params, MqDecoder* deco
   return bitmap;
 }
 
-// Generic region decoding with MMR (Group 4 coding, 1 = black).
-Jbig2Bitmap DecodeGenericMmr(int width, int height, const uint8_t* data, size_t size) {
+// Generic region decoding with MMR (Group 4 coding, 1 = black). `consumed`, when given,
+// receives the bytes used up to the end-of-block code.
+Jbig2Bitmap DecodeGenericMmr(int width, int height, const uint8_t* data, size_t size,
+                             size_t* consumed = nullptr) {
   Jbig2Bitmap bitmap(width, height);
   CcittParams params;
   params.k = -1;
@@ -213,7 +227,182 @@ Jbig2Bitmap DecodeGenericMmr(int width, int height, const uint8_t* data, size_t 
       if (end > start) std::memset(row + start, 1, end - start);
     }
   }
+  if (consumed) {
+    decoder.SkipEndOfBlock();
+    *consumed = decoder.bytes_consumed();
+  }
   return bitmap;
+}
+
+struct RefineParams {
+  int template_number = 0;
+  int8_t at[4] = {-1, -1, -1, -1};
+};
+
+// Generic refinement region decoding (T.88 6.3): `reference` shifted by (dx, dy) guides the
+// new bitmap. Context pixels: the new bitmap's then the reference's, each in raster order,
+// so the typical-prediction context is the reference's centre pixel alone.
+Jbig2Bitmap DecodeRefinement(int width, int height, const RefineParams& params,
+                             const Jbig2Bitmap& reference, int dx, int dy, bool typical_prediction,
+                             MqDecoder* decoder, std::vector<MqContext>* contexts) {
+  struct Pixel {
+    int8_t x;
+    int8_t y;
+  };
+  std::vector<Pixel> from_reference;
+  std::vector<Pixel> from_bitmap;
+  if (params.template_number == 0) {
+    from_reference = {{params.at[2], params.at[3]},
+                      {0, -1},
+                      {1, -1},
+                      {-1, 0},
+                      {0, 0},
+                      {1, 0},
+                      {-1, 1},
+                      {0, 1},
+                      {1, 1}};
+    from_bitmap = {{params.at[0], params.at[1]}, {0, -1}, {1, -1}, {-1, 0}};
+  } else {
+    from_reference = {{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    from_bitmap = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}};
+  }
+  contexts->resize(size_t{1} << (from_reference.size() + from_bitmap.size()));
+  const uint32_t typical_context = params.template_number == 0 ? 0x0010 : 0x0008;
+  Jbig2Bitmap bitmap(width, height);
+  bool typical = false;
+  for (int y = 0; y < height; ++y) {
+    if (typical_prediction) typical ^= decoder->DecodeBit(&(*contexts)[typical_context]) != 0;
+    uint8_t* row = &bitmap.pixels[static_cast<size_t>(y) * width];
+    for (int x = 0; x < width; ++x) {
+      const int rx = x - dx;
+      const int ry = y - dy;
+      if (typical) {
+        // Where the reference's 3x3 neighbourhood is uniform, the pixel is predicted.
+        const int value = reference.Get(rx, ry);
+        bool uniform = true;
+        for (int j = -1; j <= 1 && uniform; ++j) {
+          for (int i = -1; i <= 1; ++i) {
+            if (reference.Get(rx + i, ry + j) != value) {
+              uniform = false;
+              break;
+            }
+          }
+        }
+        if (uniform) {
+          row[x] = static_cast<uint8_t>(value);
+          continue;
+        }
+      }
+      uint32_t context = 0;
+      for (const Pixel& p : from_bitmap) {
+        context = (context << 1) | static_cast<uint32_t>(bitmap.Get(x + p.x, y + p.y));
+      }
+      for (const Pixel& p : from_reference) {
+        context = (context << 1) | static_cast<uint32_t>(reference.Get(rx + p.x, ry + p.y));
+      }
+      row[x] = static_cast<uint8_t>(decoder->DecodeBit(&(*contexts)[context]));
+    }
+  }
+  return bitmap;
+}
+
+struct TextParams {
+  int width = 0;
+  int height = 0;
+  uint32_t instances = 0;
+  int strips = 1;
+  int corner = 1;  // top left
+  bool transposed = false;
+  int op = 0;
+  int default_pixel = 0;
+  int ds_offset = 0;
+  bool refine = false;
+  RefineParams refine_params;
+};
+
+// Text region decoding with the arithmetic coder (T.88 6.4).
+bool DecodeText(const TextParams& params,
+                const std::vector<std::shared_ptr<const Jbig2Bitmap>>& symbols, MqDecoder* decoder,
+                TextDecoders* decoders, Jbig2Bitmap* out) {
+  enum Corner { kBottomLeft = 0, kTopLeft = 1, kBottomRight = 2, kTopRight = 3 };
+  const int corner = params.corner;
+  const bool transposed = params.transposed;
+  Jbig2Bitmap region(params.width, params.height, static_cast<uint8_t>(params.default_pixel));
+  int32_t value = 0;
+  if (!decoders->dt.Decode(decoder, &value)) return false;
+  int64_t strip_t = -static_cast<int64_t>(value) * params.strips;
+  int64_t first_s = 0;
+  int64_t placed_pixels = 0;
+  uint32_t placed = 0;
+  while (placed < params.instances && !decoder->exhausted()) {
+    if (!decoders->dt.Decode(decoder, &value)) return false;
+    strip_t += static_cast<int64_t>(value) * params.strips;
+    bool first = true;
+    int64_t s = 0;
+    for (;;) {
+      if (first) {
+        if (!decoders->fs.Decode(decoder, &value)) return false;
+        first_s += value;
+        s = first_s;
+        first = false;
+      } else {
+        if (!decoders->ds.Decode(decoder, &value)) break;
+        s += static_cast<int64_t>(value) + params.ds_offset;
+      }
+      int32_t current_t = 0;
+      if (params.strips > 1 && !decoders->it.Decode(decoder, &current_t)) return false;
+      const int64_t t = strip_t + current_t;
+      const uint32_t id = decoders->id->Decode(decoder);
+      if (id >= symbols.size()) return false;
+      const Jbig2Bitmap* symbol = symbols[id].get();
+      Jbig2Bitmap refined;
+      int32_t refine_flag = 0;
+      if (params.refine && !decoders->ri.Decode(decoder, &refine_flag)) return false;
+      if (refine_flag) {
+        int32_t rdw = 0, rdh = 0, rdx = 0, rdy = 0;
+        if (!decoders->rdw.Decode(decoder, &rdw) || !decoders->rdh.Decode(decoder, &rdh) ||
+            !decoders->rdx.Decode(decoder, &rdx) || !decoders->rdy.Decode(decoder, &rdy)) {
+          return false;
+        }
+        const int64_t width = static_cast<int64_t>(symbol->width) + rdw;
+        const int64_t height = static_cast<int64_t>(symbol->height) + rdh;
+        if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension ||
+            width * height > kMaxPagePixels) {
+          return false;
+        }
+        const int64_t dx = (rdw >= 0 ? rdw / 2 : -((1 - static_cast<int64_t>(rdw)) / 2)) + rdx;
+        const int64_t dy = (rdh >= 0 ? rdh / 2 : -((1 - static_cast<int64_t>(rdh)) / 2)) + rdy;
+        if (std::llabs(dx) > kMaxDimension || std::llabs(dy) > kMaxDimension) return false;
+        refined = DecodeRefinement(static_cast<int>(width), static_cast<int>(height),
+                                   params.refine_params, *symbol, static_cast<int>(dx),
+                                   static_cast<int>(dy), false, decoder, &decoders->refine);
+        symbol = &refined;
+      }
+      const int64_t w = symbol->width;
+      const int64_t h = symbol->height;
+      if (!transposed && (corner == kTopRight || corner == kBottomRight)) s += w - 1;
+      if (transposed && (corner == kBottomLeft || corner == kBottomRight)) s += h - 1;
+      const int64_t u = transposed ? t : s;
+      const int64_t v = transposed ? s : t;
+      const int64_t x = (corner == kTopRight || corner == kBottomRight) ? u - w + 1 : u;
+      const int64_t y = (corner == kBottomLeft || corner == kBottomRight) ? v - h + 1 : v;
+      if (x > -kMaxDimension && x < kMaxDimension && y > -kMaxDimension && y < kMaxDimension) {
+        region.Compose(*symbol, static_cast<int>(x), static_cast<int>(y), params.op);
+      }
+      if (!transposed && (corner == kTopLeft || corner == kBottomLeft)) s += w - 1;
+      if (transposed && (corner == kTopLeft || corner == kTopRight)) s += h - 1;
+      placed_pixels += w * h;
+      if (++placed >= params.instances || placed_pixels > kMaxPlacedPixels ||
+          decoder->exhausted()) {
+        break;
+      }
+      if (std::llabs(s) > (int64_t{1} << 40) || std::llabs(strip_t) > (int64_t{1} << 40)) {
+        return false;
+      }
+    }
+  }
+  *out = std::move(region);
+  return true;
 }
 
 }  // namespace
@@ -331,11 +520,23 @@ bool Jbig2Decoder::HandleSegment(const Segment& segment, const uint8_t* data, si
   switch (segment.type) {
     case kPageInformation:
       return PageInformation(data, size);
+    case kIntermediateGenericRegion:
     case kImmediateGenericRegion:
     case kImmediateLosslessGenericRegion:
       return GenericRegion(segment, data, size);
+    case kPatternDictionary:
+      return PatternDictionary(segment, data, size);
+    case kIntermediateHalftoneRegion:
+    case kImmediateHalftoneRegion:
+    case kImmediateLosslessHalftoneRegion:
+      return HalftoneRegion(segment, data, size);
+    case kIntermediateRefinementRegion:
+    case kImmediateRefinementRegion:
+    case kImmediateLosslessRefinementRegion:
+      return RefinementRegion(segment, data, size);
     case kSymbolDictionary:
       return SymbolDictionary(segment, data, size);
+    case kIntermediateTextRegion:
     case kImmediateTextRegion:
     case kImmediateLosslessTextRegion:
       return TextRegion(segment, data, size);
@@ -429,7 +630,11 @@ bool Jbig2Decoder::GenericRegion(const Segment& segment, const uint8_t* data, si
     std::vector<MqContext> contexts;
     region = DecodeGenericArithmetic(params, &decoder, &contexts);
   }
-  PlaceRegion(region, info.x, info.y, info.op);
+  if (segment.type == kIntermediateGenericRegion) {
+    regions_[segment.number] = std::move(region);
+  } else {
+    PlaceRegion(region, info.x, info.y, info.op);
+  }
   return true;
 }
 
@@ -439,69 +644,118 @@ bool Jbig2Decoder::SymbolDictionary(const Segment& segment, const uint8_t* data,
   const uint16_t flags = reader.U16();
   const bool huffman = flags & 1;
   const bool refine_aggregate = (flags >> 1) & 1;
-  if (huffman || refine_aggregate) return false;
+  if (huffman) return false;
+  const bool context_used = (flags >> 8) & 1;
+  const bool context_retained = (flags >> 9) & 1;
   GenericParams params;
   params.template_number = (flags >> 10) & 3;
+  RefineParams refine;
+  refine.template_number = (flags >> 12) & 1;
   const int at_count = params.template_number == 0 ? 4 : 1;
-  if (!reader.Has(2 * at_count + 8)) return false;
+  if (!reader.Has(2 * at_count)) return false;
   for (int i = 0; i < 2 * at_count; ++i) params.at[i] = reader.S8();
+  if (refine_aggregate && refine.template_number == 0) {
+    if (!reader.Has(4)) return false;
+    for (int i = 0; i < 4; ++i) refine.at[i] = reader.S8();
+  }
+  if (!reader.Has(8)) return false;
   const uint32_t exported_count = reader.U32();
   const uint32_t new_count = reader.U32();
   if (new_count > kMaxSymbols || exported_count > kMaxSymbols) return false;
 
   std::vector<std::shared_ptr<const Jbig2Bitmap>> input;
+  uint32_t last_dictionary = 0;
+  bool have_last = false;
   for (uint32_t referred : segment.referred) {
     auto found = symbols_.find(referred);
     if (found != symbols_.end()) {
       input.insert(input.end(), found->second.begin(), found->second.end());
+      last_dictionary = referred;
+      have_last = true;
     }
   }
+  if (input.size() + new_count > kMaxSymbols) return false;
   MqDecoder decoder(reader.here(), reader.left());
-  std::vector<MqContext> contexts;
-  IntegerDecoder height_delta;
-  IntegerDecoder width_delta;
-  IntegerDecoder export_run;
-  std::vector<std::shared_ptr<const Jbig2Bitmap>> symbols;
+  TextDecoders decoders;
+  if (context_used && have_last) {
+    // Only the bitmap coding contexts carry over; the integer decoders start afresh.
+    auto found = retained_.find(last_dictionary);
+    if (found != retained_.end()) {
+      decoders.generic = found->second.generic;
+      decoders.refine = found->second.refine;
+    }
+  }
+  int code_length = 0;
+  while ((size_t{1} << code_length) < input.size() + new_count) ++code_length;
+  decoders.SetCodeLength(code_length);
+
+  std::vector<std::shared_ptr<const Jbig2Bitmap>> all = input;
+  const size_t first_new = all.size();
   int64_t class_height = 0;
-  while (symbols.size() < new_count) {
+  while (all.size() - first_new < new_count) {
     int32_t delta = 0;
-    if (!height_delta.Decode(&decoder, &delta)) return false;
+    if (!decoders.dh.Decode(&decoder, &delta)) return false;
     class_height += delta;
     if (class_height <= 0 || class_height > kMaxDimension) return false;
     int64_t symbol_width = 0;
     for (;;) {
-      if (!width_delta.Decode(&decoder, &delta)) break;
+      if (!decoders.dw.Decode(&decoder, &delta)) break;
       symbol_width += delta;
-      if (symbol_width <= 0 || symbol_width > kMaxDimension || symbols.size() >= new_count) {
+      if (symbol_width <= 0 || symbol_width > kMaxDimension ||
+          all.size() - first_new >= new_count || decoder.exhausted()) {
         return false;
       }
       symbol_pixels_ += static_cast<size_t>(symbol_width * class_height);
       if (symbol_pixels_ > kMaxSymbolPixels) return false;
-      params.width = static_cast<int>(symbol_width);
-      params.height = static_cast<int>(class_height);
-      symbols.push_back(std::make_shared<const Jbig2Bitmap>(
-          DecodeGenericArithmetic(params, &decoder, &contexts)));
+      const int width = static_cast<int>(symbol_width);
+      const int height = static_cast<int>(class_height);
+      Jbig2Bitmap symbol;
+      if (!refine_aggregate) {
+        params.width = width;
+        params.height = height;
+        symbol = DecodeGenericArithmetic(params, &decoder, &decoders.generic);
+      } else {
+        int32_t instances = 0;
+        if (!decoders.ai.Decode(&decoder, &instances) || instances < 1) return false;
+        if (instances == 1) {
+          const uint32_t id = decoders.id->Decode(&decoder);
+          int32_t dx = 0;
+          int32_t dy = 0;
+          if (id >= all.size() || !decoders.rdx.Decode(&decoder, &dx) ||
+              !decoders.rdy.Decode(&decoder, &dy)) {
+            return false;
+          }
+          symbol = DecodeRefinement(width, height, refine, *all[id], dx, dy, false, &decoder,
+                                    &decoders.refine);
+        } else {
+          TextParams text;
+          text.width = width;
+          text.height = height;
+          text.instances = static_cast<uint32_t>(instances);
+          text.refine = true;
+          text.refine_params = refine;
+          if (!DecodeText(text, all, &decoder, &decoders, &symbol)) return false;
+        }
+      }
+      all.push_back(std::make_shared<const Jbig2Bitmap>(std::move(symbol)));
     }
   }
   // Which of the input and new symbols the dictionary exports, as alternating runs.
   std::vector<std::shared_ptr<const Jbig2Bitmap>> exported;
-  const size_t total = input.size() + symbols.size();
   size_t index = 0;
   bool flag = false;
-  while (index < total) {
+  while (index < all.size()) {
     int32_t run = 0;
-    if (!export_run.Decode(&decoder, &run) || run < 0 || static_cast<size_t>(run) > total - index) {
+    if (!decoders.ex.Decode(&decoder, &run) || run < 0 ||
+        static_cast<size_t>(run) > all.size() - index) {
       return false;
     }
-    if (flag) {
-      for (size_t i = index; i < index + static_cast<size_t>(run); ++i) {
-        exported.push_back(i < input.size() ? input[i] : symbols[i - input.size()]);
-      }
-    }
+    if (flag) exported.insert(exported.end(), all.begin() + index, all.begin() + index + run);
     index += static_cast<size_t>(run);
     flag = !flag;
   }
   symbols_[segment.number] = std::move(exported);
+  if (context_retained) retained_[segment.number] = std::move(decoders);
   return true;
 }
 
@@ -511,18 +765,25 @@ bool Jbig2Decoder::TextRegion(const Segment& segment, const uint8_t* data, size_
   RegionInfo info;
   if (!ReadRegionInfo(&reader, &info) || !reader.Has(2)) return false;
   const uint16_t flags = reader.U16();
-  const bool huffman = flags & 1;
-  const bool refine = (flags >> 1) & 1;
-  if (huffman || refine) return false;
-  const int strips = 1 << ((flags >> 2) & 3);
-  const int corner = (flags >> 4) & 3;
-  const bool transposed = (flags >> 6) & 1;
-  const int op = (flags >> 7) & 3;
-  const int default_pixel = (flags >> 9) & 1;
-  int ds_offset = (flags >> 10) & 31;
-  if (ds_offset > 15) ds_offset -= 32;
+  if (flags & 1) return false;  // Huffman coding
+  TextParams text;
+  text.width = info.width;
+  text.height = info.height;
+  text.refine = (flags >> 1) & 1;
+  text.strips = 1 << ((flags >> 2) & 3);
+  text.corner = (flags >> 4) & 3;
+  text.transposed = (flags >> 6) & 1;
+  text.op = (flags >> 7) & 3;
+  text.default_pixel = (flags >> 9) & 1;
+  text.ds_offset = (flags >> 10) & 31;
+  if (text.ds_offset > 15) text.ds_offset -= 32;
+  text.refine_params.template_number = (flags >> 15) & 1;
+  if (text.refine && text.refine_params.template_number == 0) {
+    if (!reader.Has(4)) return false;
+    for (int i = 0; i < 4; ++i) text.refine_params.at[i] = reader.S8();
+  }
   if (!reader.Has(4)) return false;
-  const uint32_t instances = reader.U32();
+  text.instances = reader.U32();
 
   std::vector<std::shared_ptr<const Jbig2Bitmap>> symbols;
   for (uint32_t referred : segment.referred) {
@@ -531,69 +792,200 @@ bool Jbig2Decoder::TextRegion(const Segment& segment, const uint8_t* data, size_
       symbols.insert(symbols.end(), found->second.begin(), found->second.end());
     }
   }
-  if (symbols.empty()) return false;
   int code_length = 0;
   while ((size_t{1} << code_length) < symbols.size()) ++code_length;
-
-  enum Corner { kBottomLeft = 0, kTopLeft = 1, kBottomRight = 2, kTopRight = 3 };
-  Jbig2Bitmap region(info.width, info.height, static_cast<uint8_t>(default_pixel));
   MqDecoder decoder(reader.here(), reader.left());
-  IntegerDecoder dt_decoder, fs_decoder, ds_decoder, it_decoder;
-  SymbolIdDecoder id_decoder(code_length);
-  int32_t value = 0;
-  if (!dt_decoder.Decode(&decoder, &value)) return false;
-  int64_t strip_t = -static_cast<int64_t>(value) * strips;
-  int64_t first_s = 0;
-  int64_t placed_pixels = 0;
-  uint32_t placed = 0;
-  while (placed < instances && !decoder.exhausted()) {
-    if (!dt_decoder.Decode(&decoder, &value)) return false;
-    strip_t += static_cast<int64_t>(value) * strips;
-    bool first = true;
-    int64_t s = 0;
-    for (;;) {
-      if (first) {
-        if (!fs_decoder.Decode(&decoder, &value)) return false;
-        first_s += value;
-        s = first_s;
-        first = false;
-      } else {
-        if (!ds_decoder.Decode(&decoder, &value)) break;
-        s += static_cast<int64_t>(value) + ds_offset;
-      }
-      int32_t current_t = 0;
-      if (strips > 1 && !it_decoder.Decode(&decoder, &current_t)) return false;
-      const int64_t t = strip_t + current_t;
-      const uint32_t id = id_decoder.Decode(&decoder);
-      if (id >= symbols.size()) return false;
-      const Jbig2Bitmap& symbol = *symbols[id];
-      const int64_t w = symbol.width;
-      const int64_t h = symbol.height;
-      if (!transposed && (corner == kTopRight || corner == kBottomRight)) s += w - 1;
-      if (transposed && (corner == kBottomLeft || corner == kBottomRight)) s += h - 1;
-      int64_t x;
-      int64_t y;
-      const int64_t along = s;
-      const int64_t across = t;
-      const int64_t u = transposed ? across : along;
-      const int64_t v = transposed ? along : across;
-      const bool right = corner == kTopRight || corner == kBottomRight;
-      const bool bottom = corner == kBottomLeft || corner == kBottomRight;
-      x = right ? u - w + 1 : u;
-      y = bottom ? v - h + 1 : v;
-      if (x > -kMaxDimension && x < kMaxDimension && y > -kMaxDimension && y < kMaxDimension) {
-        region.Compose(symbol, static_cast<int>(x), static_cast<int>(y), op);
-      }
-      if (!transposed && (corner == kTopLeft || corner == kBottomLeft)) s += w - 1;
-      if (transposed && (corner == kTopLeft || corner == kTopRight)) s += h - 1;
-      placed_pixels += w * h;
-      if (++placed >= instances || placed_pixels > kMaxPlacedPixels || decoder.exhausted()) break;
-      if (std::llabs(s) > (int64_t{1} << 40) || std::llabs(strip_t) > (int64_t{1} << 40)) {
-        return false;
+  TextDecoders decoders;
+  decoders.SetCodeLength(code_length);
+  Jbig2Bitmap region;
+  if (!DecodeText(text, symbols, &decoder, &decoders, &region)) return false;
+  if (segment.type == kIntermediateTextRegion) {
+    regions_[segment.number] = std::move(region);
+  } else {
+    PlaceRegion(region, info.x, info.y, info.op);
+  }
+  return true;
+}
+
+bool Jbig2Decoder::RefinementRegion(const Segment& segment, const uint8_t* data, size_t size) {
+  if (!have_page_) return false;
+  Reader reader(data, size);
+  RegionInfo info;
+  if (!ReadRegionInfo(&reader, &info) || !reader.Has(1)) return false;
+  const uint8_t flags = reader.U8();
+  RefineParams refine;
+  refine.template_number = flags & 1;
+  const bool typical = (flags >> 1) & 1;
+  if (refine.template_number == 0) {
+    if (!reader.Has(4)) return false;
+    for (int i = 0; i < 4; ++i) refine.at[i] = reader.S8();
+  }
+  // The reference: an intermediate region this one refers to, else the page beneath it.
+  const Jbig2Bitmap* reference = nullptr;
+  Jbig2Bitmap page_part;
+  for (uint32_t referred : segment.referred) {
+    auto found = regions_.find(referred);
+    if (found != regions_.end()) reference = &found->second;
+  }
+  if (!reference) {
+    page_part = Jbig2Bitmap(info.width, info.height);
+    page_part.Compose(page_, -info.x, -info.y, 4);
+    reference = &page_part;
+  }
+  MqDecoder decoder(reader.here(), reader.left());
+  std::vector<MqContext> contexts;
+  Jbig2Bitmap region = DecodeRefinement(info.width, info.height, refine, *reference, 0, 0, typical,
+                                        &decoder, &contexts);
+  if (segment.type == kIntermediateRefinementRegion) {
+    regions_[segment.number] = std::move(region);
+  } else {
+    PlaceRegion(region, info.x, info.y, reference == &page_part ? 4 : info.op);
+  }
+  return true;
+}
+
+bool Jbig2Decoder::PatternDictionary(const Segment& segment, const uint8_t* data, size_t size) {
+  Reader reader(data, size);
+  if (!reader.Has(7)) return false;
+  const uint8_t flags = reader.U8();
+  const int width = reader.U8();
+  const int height = reader.U8();
+  const uint32_t gray_max = reader.U32();
+  if (width == 0 || height == 0 || gray_max >= kMaxSymbols ||
+      (static_cast<int64_t>(gray_max) + 1) * width > kMaxDimension) {
+    return false;
+  }
+  const int count = static_cast<int>(gray_max) + 1;
+  Jbig2Bitmap collective;
+  if (flags & 1) {
+    collective = DecodeGenericMmr(count * width, height, reader.here(), reader.left());
+  } else {
+    GenericParams params;
+    params.width = count * width;
+    params.height = height;
+    params.template_number = (flags >> 1) & 3;
+    params.at[0] = -width;
+    params.at[1] = 0;
+    MqDecoder decoder(reader.here(), reader.left());
+    std::vector<MqContext> contexts;
+    collective = DecodeGenericArithmetic(params, &decoder, &contexts);
+  }
+  std::vector<std::shared_ptr<const Jbig2Bitmap>> patterns;
+  for (int i = 0; i < count; ++i) {
+    Jbig2Bitmap pattern(width, height);
+    pattern.Compose(collective, -i * width, 0, 4);
+    patterns.push_back(std::make_shared<const Jbig2Bitmap>(std::move(pattern)));
+  }
+  patterns_[segment.number] = std::move(patterns);
+  return true;
+}
+
+bool Jbig2Decoder::HalftoneRegion(const Segment& segment, const uint8_t* data, size_t size) {
+  if (!have_page_) return false;
+  Reader reader(data, size);
+  RegionInfo info;
+  if (!ReadRegionInfo(&reader, &info) || !reader.Has(21)) return false;
+  const uint8_t flags = reader.U8();
+  const bool mmr = flags & 1;
+  const int template_number = (flags >> 1) & 3;
+  const bool enable_skip = (flags >> 3) & 1;
+  const int op = (flags >> 4) & 7;
+  const int default_pixel = (flags >> 7) & 1;
+  const uint32_t grid_width = reader.U32();
+  const uint32_t grid_height = reader.U32();
+  const int64_t grid_x = static_cast<int32_t>(reader.U32());
+  const int64_t grid_y = static_cast<int32_t>(reader.U32());
+  const int64_t vector_x = reader.U16();
+  const int64_t vector_y = reader.U16();
+  if (grid_width == 0 || grid_height == 0 || grid_width > static_cast<uint32_t>(kMaxDimension) ||
+      grid_height > static_cast<uint32_t>(kMaxDimension) ||
+      static_cast<int64_t>(grid_width) * grid_height > kMaxPagePixels) {
+    return false;
+  }
+  std::vector<std::shared_ptr<const Jbig2Bitmap>> patterns;
+  for (uint32_t referred : segment.referred) {
+    auto found = patterns_.find(referred);
+    if (found != patterns_.end()) patterns = found->second;
+  }
+  if (patterns.empty()) return false;
+  const int pattern_width = patterns[0]->width;
+  const int pattern_height = patterns[0]->height;
+  const int columns = static_cast<int>(grid_width);
+  const int rows = static_cast<int>(grid_height);
+  auto position = [&](int m, int n, int64_t* x, int64_t* y) {
+    *x = (grid_x + m * vector_y + n * vector_x) >> 8;
+    *y = (grid_y + m * vector_x - n * vector_y) >> 8;
+  };
+  Jbig2Bitmap skip;
+  if (enable_skip) {
+    skip = Jbig2Bitmap(columns, rows);
+    for (int m = 0; m < rows; ++m) {
+      for (int n = 0; n < columns; ++n) {
+        int64_t x;
+        int64_t y;
+        position(m, n, &x, &y);
+        if (x + pattern_width <= 0 || x >= info.width || y + pattern_height <= 0 ||
+            y >= info.height) {
+          skip.pixels[static_cast<size_t>(m) * columns + n] = 1;
+        }
       }
     }
   }
-  PlaceRegion(region, info.x, info.y, info.op);
+  int planes = 0;
+  while ((size_t{1} << planes) < patterns.size()) ++planes;
+  // The grey-scale image, one bit plane at a time from the most significant, Gray-coded.
+  std::vector<uint32_t> values(static_cast<size_t>(columns) * rows, 0);
+  Jbig2Bitmap previous;
+  GenericParams params;
+  params.width = columns;
+  params.height = rows;
+  params.template_number = template_number;
+  if (template_number > 1) params.at[0] = 2;
+  params.skip = enable_skip ? &skip : nullptr;
+  MqDecoder decoder(reader.here(), reader.left());
+  std::vector<MqContext> contexts;
+  size_t offset = 0;
+  for (int plane = planes - 1; plane >= 0; --plane) {
+    Jbig2Bitmap bits;
+    if (mmr) {
+      size_t consumed = 0;
+      bits = DecodeGenericMmr(columns, rows, reader.here() + offset, reader.left() - offset,
+                              &consumed);
+      offset = std::min(reader.left(), offset + consumed);
+    } else {
+      bits = DecodeGenericArithmetic(params, &decoder, &contexts);
+    }
+    if (plane < planes - 1) {
+      for (size_t i = 0; i < bits.pixels.size(); ++i) bits.pixels[i] ^= previous.pixels[i];
+    }
+    for (size_t i = 0; i < bits.pixels.size(); ++i) {
+      values[i] |= static_cast<uint32_t>(bits.pixels[i]) << plane;
+    }
+    previous = std::move(bits);
+  }
+  Jbig2Bitmap region(info.width, info.height, static_cast<uint8_t>(default_pixel));
+  int64_t drawn = 0;
+  for (int m = 0; m < rows; ++m) {
+    for (int n = 0; n < columns; ++n) {
+      if (enable_skip && skip.pixels[static_cast<size_t>(m) * columns + n]) continue;
+      int64_t x;
+      int64_t y;
+      position(m, n, &x, &y);
+      if (x <= -kMaxDimension || x >= kMaxDimension || y <= -kMaxDimension || y >= kMaxDimension) {
+        continue;
+      }
+      const uint32_t value = values[static_cast<size_t>(m) * columns + n];
+      const Jbig2Bitmap& pattern = *patterns[std::min<size_t>(value, patterns.size() - 1)];
+      region.Compose(pattern, static_cast<int>(x), static_cast<int>(y), op);
+      drawn += static_cast<int64_t>(pattern_width) * pattern_height;
+      if (drawn > kMaxPlacedPixels) return false;
+    }
+  }
+  if (segment.type == kIntermediateHalftoneRegion) {
+    regions_[segment.number] = std::move(region);
+  } else {
+    PlaceRegion(region, info.x, info.y, info.op);
+  }
   return true;
 }
 

@@ -4,6 +4,18 @@
 namespace engine::page {
 namespace {
 
+struct ClassTable {
+  uint8_t v[256];
+  constexpr ClassTable() : v() {
+    for (int c = 0; c < 256; ++c) {
+      v[c] = c < 0x20 ? 3 : 2;
+    }
+    for (unsigned char c : {' ', '\n', '\r', '\t', '\f', '\0'}) v[c] = 0;
+    for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) v[c] = 1;
+  }
+};
+constexpr ClassTable kClassTable;
+
 // Literal strings nest parentheses; deeper nesting than this is kept as plain bytes.
 constexpr int kMaxParenDepth = 1 << 16;
 
@@ -43,6 +55,8 @@ bool ParseNumber(std::string_view token, double* out) {
 }
 
 }  // namespace
+
+const uint8_t* const ContentLexer::kClass = kClassTable.v;
 
 void ContentLexer::SkipWhitespaceAndComments() {
   while (pos_ < data_.size()) {
@@ -201,8 +215,7 @@ ContentLexer::Token ContentLexer::ReadName() {
 ContentLexer::Token ContentLexer::ReadRegular() {
   const size_t start = pos_;
   // Control bytes end a token: they are binary data, reported by the next call.
-  while (pos_ < data_.size() && IsRegular(data_[pos_]) &&
-         static_cast<unsigned char>(data_[pos_]) >= 0x20) {
+  while (pos_ < data_.size() && kClass[static_cast<unsigned char>(data_[pos_])] == kRegular) {
     ++pos_;
   }
   const std::string_view token = data_.substr(start, pos_ - start);

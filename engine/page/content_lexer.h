@@ -4,6 +4,7 @@
 #define ENGINE_PAGE_CONTENT_LEXER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,16 +42,16 @@ class ContentLexer {
   size_t position() const { return pos_; }
   void set_position(size_t pos) { pos_ = pos < data_.size() ? pos : data_.size(); }
 
-  static bool IsWhitespace(unsigned char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-  }
-  static bool IsDelimiter(unsigned char c) {
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
-           c == '}' || c == '/' || c == '%';
-  }
-  static bool IsRegular(unsigned char c) { return !IsWhitespace(c) && !IsDelimiter(c); }
+  static bool IsWhitespace(unsigned char c) { return kClass[c] == kWhitespace; }
+  static bool IsDelimiter(unsigned char c) { return kClass[c] == kDelimiter; }
+  static bool IsRegular(unsigned char c) { return kClass[c] >= kRegular; }
 
  private:
+  // Byte classes: control bytes other than white space are regular bytes that cannot be
+  // part of an operator or number (binary data).
+  enum : uint8_t { kWhitespace, kDelimiter, kRegular, kControl };
+  static const uint8_t* const kClass;
+
   void SkipWhitespaceAndComments();
   Token ReadLiteralString();
   Token ReadHexString();

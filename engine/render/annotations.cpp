@@ -76,6 +76,10 @@ void DrawAnnotations(page::Page& page, PageRenderer& renderer) {
     if (!annot.isDictionary()) continue;
     if (annot.isIndirect() && !seen.insert(annot.getObjGen()).second) continue;
     if (!IsDrawn(annot)) continue;
+    if (renderer.optional_content() &&
+        !renderer.optional_content()->IsVisible(annot.getKey("/OC"))) {
+      continue;
+    }
     QPDFObjectHandle appearance = NormalAppearance(annot);
     geom::Rect rect, bbox;
     if (!appearance.isStream() || !ReadRect(annot.getKey("/Rect"), &rect) ||

@@ -105,7 +105,13 @@ void PageRenderer::Draw(const page::PageObjectList& objects, const QPDFObjectHan
   const Content saved = content_;
   content_ = {resources, base_matrix.Then(device_)};
   for (const auto& object : objects) {
-    if (object) DrawObject(*object);
+    if (!object) continue;
+    // A broken object (a malformed pattern, mask or image dictionary) is skipped; the rest of
+    // the content is still drawn.
+    try {
+      DrawObject(*object);
+    } catch (...) {
+    }
   }
   content_ = saved;
 }
@@ -210,47 +216,67 @@ std::shared_ptr<const PageRenderer::MaskValues> PageRenderer::SoftMaskFor(
     context.area = geom::Rect{-1e6f, -1e6f, 1e6f, 1e6f};
     context.nesting = depth_ + 1;
     float bbox[4];
+    geom::IntRect mask_box = box;
     if (ReadNumbers(group_dict.getKey("/BBox"), bbox, 4)) {
-      context.initial.clip =
-          RectClip(geom::Rect{bbox[0], bbox[1], bbox[2], bbox[3]}.Normalized(), form_to_page);
+      const geom::Rect rect = geom::Rect{bbox[0], bbox[1], bbox[2], bbox[3]}.Normalized();
+      context.initial.clip = RectClip(rect, form_to_page);
+      mask_box = DeviceBounds(rect.Transform(form_to_page), 1).Intersect(box);
     }
     const page::ParsedContent parsed = page::ParseContent(document_, group, context);
 
-    Layer layer(box);
-    if (luminosity) layer.Fill(backdrop);
-    {
-      PageRenderer renderer(document_, page_, layer, device_, ClipRegion(box), options_,
-                            depth_ + 1);
-      renderer.Draw(parsed.objects, resources, form_matrix.Then(mask.ctm));
-    }
     // The transfer function, as a table over the 256 mask values.
     uint8_t transfer[256];
     for (int i = 0; i < 256; ++i) transfer[i] = static_cast<uint8_t>(i);
     QPDFObjectHandle tr = dict.getKey("/TR");
     if (tr.isDictionary() || tr.isStream()) {
       std::unique_ptr<color::Function> function = color::ParseFunction(tr);
-      if (function && function->inputs() == 1 && function->outputs() >= 1) {
+      if (function && function->inputs() == 1 && function->outputs() >= 1 &&
+          function->outputs() <= color::kMaxComponents) {
         float out[color::kMaxComponents];
         for (int i = 0; i < 256; ++i) {
           const float in = i / 255.0f;
-          if (function->outputs() > color::kMaxComponents) break;
           function->Call(&in, out);
           transfer[i] = ToByte(out[0]);
         }
       }
     }
     result = std::make_shared<MaskValues>();
-    result->box = box;
-    result->values.resize(static_cast<size_t>(box.Width()) * box.Height());
-    for (int y = box.top; y < box.bottom; ++y) {
-      const uint8_t* src = layer.Row(y);
-      uint8_t* dst = &result->values[static_cast<size_t>(y - box.top) * box.Width()];
-      for (int x = 0; x < box.Width(); ++x, src += 4) {
-        // A luminosity layer is opaque throughout, so its premultiplied bytes are straight.
-        dst[x] = transfer[luminosity ? GrayOf(src[0], src[1], src[2]) : src[3]];
+    // Beyond the group's bounding box the mask is the backdrop as it is: the group, and
+    // with it the transfer function, does not reach there.
+    const uint8_t backdrop_value = luminosity ? GrayOf(backdrop.r, backdrop.g, backdrop.b) : 0;
+    result->outside = backdrop_value;
+    if (transfer[backdrop_value] == backdrop_value) {
+      // Where the group paints nothing the mask is the same inside the box as beyond it, so
+      // only the painted area needs values.
+      geom::Rect painted;
+      bool any = false;
+      for (const auto& object : parsed.objects) {
+        if (!object) continue;
+        painted = any ? painted.Union(object->bounds) : object->bounds;
+        any = true;
+      }
+      mask_box = any ? DeviceBounds(painted, 1).Intersect(mask_box) : geom::IntRect();
+    }
+    result->box = mask_box;
+    if (!mask_box.IsEmpty()) {
+      Layer layer(mask_box);
+      if (luminosity) layer.Fill(backdrop);
+      {
+        PageRenderer renderer(document_, page_, layer, device_, ClipRegion(mask_box), options_,
+                              depth_ + 1);
+        renderer.set_optional_content(optional_content_);
+        renderer.Draw(parsed.objects, resources, form_to_page);
+      }
+      result->values.resize(static_cast<size_t>(mask_box.Width()) * mask_box.Height());
+      for (int y = mask_box.top; y < mask_box.bottom; ++y) {
+        const uint8_t* src = layer.Row(y);
+        uint8_t* dst = &result->values[static_cast<size_t>(y - mask_box.top) * mask_box.Width()];
+        for (int x = 0; x < mask_box.Width(); ++x, src += 4) {
+          // A luminosity layer is opaque throughout, so its premultiplied bytes are straight.
+          dst[x] = transfer[luminosity ? GrayOf(src[0], src[1], src[2]) : src[3]];
+        }
       }
     }
-    result->outside = transfer[luminosity ? GrayOf(backdrop.r, backdrop.g, backdrop.b) : 0];
   }
   soft_masks_[&mask] = result;
   return result;
@@ -321,8 +347,22 @@ bool PageRenderer::MakePaint(const color::Color& color, float alpha, page::Blend
   return true;
 }
 
+bool PageRenderer::IsHidden(const page::PageObject& object) {
+  if (!optional_content_) return false;
+  if (!optional_content_->IsVisible(object.marked.get())) return true;
+  // Form and image XObjects may carry an OC entry of their own.
+  QPDFObjectHandle xobject;
+  if (object.type() == page::PageObject::Type::kForm) {
+    xobject = static_cast<const page::FormObject&>(object).form;
+  } else if (object.type() == page::PageObject::Type::kImage) {
+    xobject = static_cast<const page::ImageObject&>(object).image;
+  }
+  if (xobject.isStream()) return !optional_content_->IsVisible(xobject.getDict().getKey("/OC"));
+  return false;
+}
+
 void PageRenderer::DrawObject(const page::PageObject& object) {
-  if (!object.state) return;
+  if (!object.state || IsHidden(object)) return;
   const page::PageObject::Type type = object.type();
   // A group carries its soft mask to the layer it is composited from; an image with a
   // soft mask of its own ignores the graphics state's.
@@ -477,6 +517,7 @@ void PageRenderer::DrawType3Text(const page::TextObject& text, const ClipRegion&
     }
     PageRenderer renderer(document_, page_, *canvas_, glyph_to_device, clip, options_, depth_ + 1);
     if (uncoloured) renderer.set_forced_color(fill_paint.color);
+    renderer.set_optional_content(optional_content_);
     QPDFObjectHandle resources = font->Resources();
     renderer.Draw(glyph->objects, resources.isDictionary() ? resources : content_.resources,
                   geom::Matrix());

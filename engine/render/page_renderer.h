@@ -20,6 +20,7 @@
 #include "engine/page/page_object.h"
 #include "engine/render/canvas.h"
 #include "engine/render/clip_region.h"
+#include "engine/render/optional_content.h"
 #include "engine/render/render_options.h"
 #include "engine/render/span_painter.h"
 
@@ -50,8 +51,11 @@ class PageRenderer {
   // Draws every shape in this colour, keeping its alpha (uncoloured Type 3 glyphs).
   void set_forced_color(Rgba color) { forced_color_ = color; }
 
-  const geom::Matrix& page_to_device() const { return device_; }
-  int depth() const { return depth_; }
+  // Hides content in optional content groups that are off; null shows everything.
+  void set_optional_content(std::shared_ptr<OptionalContent> optional_content) {
+    optional_content_ = std::move(optional_content);
+  }
+  OptionalContent* optional_content() const { return optional_content_.get(); }
 
  private:
   // The content that the objects being drawn came from.
@@ -60,7 +64,8 @@ class PageRenderer {
     // Default space of that content to device pixels.
     geom::Matrix base_to_device;
   };
-  // A soft mask's values over a device rectangle; `outside` holds beyond it.
+  // A soft mask's values over a device rectangle (the mask group's bounding box); `outside`
+  // holds beyond it.
   struct MaskValues {
     geom::IntRect box;
     std::vector<uint8_t> values;
@@ -82,6 +87,8 @@ class PageRenderer {
   std::shared_ptr<const ClipRegion> ClipFor(const page::GraphicsState& state);
   std::shared_ptr<const MaskValues> SoftMaskFor(const page::SoftMask& mask);
   // Renders a tiling pattern's cell into `target` with `pattern_to_bitmap` as its CTM.
+  // Whether the object is hidden by optional content.
+  bool IsHidden(const page::PageObject& object);
   bool RenderPatternCell(const QPDFObjectHandle& pattern, Bitmap& target,
                          const geom::Matrix& pattern_to_bitmap);
   // Device pixels that a page-space rectangle touches, grown by `margin` pixels.
@@ -100,6 +107,7 @@ class PageRenderer {
   Content content_;
   int depth_;
   std::optional<Rgba> forced_color_;
+  std::shared_ptr<OptionalContent> optional_content_;
   std::unordered_map<const page::ClipNode*, std::shared_ptr<const ClipRegion>> clips_;
   std::map<std::pair<const page::ClipNode*, const page::SoftMask*>,
            std::shared_ptr<const ClipRegion>>

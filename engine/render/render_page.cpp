@@ -7,6 +7,7 @@
 
 #include "engine/render/annotations.h"
 #include "engine/render/bitmap_canvas.h"
+#include "engine/render/optional_content.h"
 #include "engine/render/page_renderer.h"
 #include "engine/render/render_options.h"
 
@@ -30,6 +31,8 @@ void RenderPage(page::Page& page, Bitmap& bitmap, int start_x, int start_y, int 
       page.geometry().DeviceMatrix(start_x, start_y, size_x, size_y, rotate);
   BitmapCanvas canvas(bitmap, options.rgb_order, options.grayscale);
   PageRenderer renderer(page.document(), &page, canvas, matrix, ClipRegion(clip), options);
+  renderer.set_optional_content(
+      std::make_shared<OptionalContent>(page.document(), options.print_optional_content));
   renderer.Draw(page.objects(), page.resources(), geom::Matrix());
   if (options.annotations) DrawAnnotations(page, renderer);
 }

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <map>
-#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PDFium.h"
@@ -38,32 +40,37 @@ std::vector<std::string> CorpusFiles() {
   return files;
 }
 
-// Page counts from `qpdf --show-npages`, for the files it opens; run in parallel.
+// Page counts from `qpdf --show-npages`, for the files it opens; one process per file, run
+// from a few threads at once.
 std::map<std::string, int> QpdfPageCounts(const std::vector<std::string>& files) {
-  std::vector<std::string> args = {
-      "sh", "-c",
-      "printf '%s\\0' \"$@\" | xargs -0 -P 8 -n 1 sh -c "
-      "'n=$(qpdf --show-npages \"$1\" 2>/dev/null); echo \"$?\t$n\t$1\"' _",
-      "sh"};
-  args.insert(args.end(), files.begin(), files.end());
-  std::string out;
-  RunCommand(args, &out);
-  std::map<std::string, int> counts;
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const size_t first = line.find('\t');
-    const size_t second = line.find('\t', first + 1);
-    if (first == std::string::npos || second == std::string::npos) continue;
-    const int status = std::atoi(line.substr(0, first).c_str());
-    const std::string count = line.substr(first + 1, second - first - 1);
-    // 3 is success with warnings; qpdf then prints 0 for a damaged tree without /Count even
-    // when the tree holds pages, so that is no reference.
-    if ((status == 0 || (status == 3 && count != "0")) && !count.empty()) {
-      counts[line.substr(second + 1)] = std::atoi(count.c_str());
-    }
+  std::vector<int> counts(files.size(), -1);
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
+  for (unsigned t = 0; t < threads; ++t) {
+    workers.emplace_back([&] {
+      for (size_t i = next++; i < files.size(); i = next++) {
+        std::string out;
+        const int status = RunCommand({"qpdf", "--show-npages", files[i]}, &out);
+        // 3 is success with warnings; qpdf then prints 0 for a damaged tree without /Count
+        // even when the tree holds pages, so that is no reference.
+        const int count = out.empty() ? -1 : std::atoi(out.c_str());
+        if (status == 0 || (status == 3 && count != 0)) counts[i] = count;
+      }
+    });
   }
-  return counts;
+  for (std::thread& worker : workers) worker.join();
+  std::map<std::string, int> reference;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (counts[i] >= 0) reference[files[i]] = counts[i];
+  }
+  return reference;
+}
+
+int ReadString(void* param, unsigned long position, unsigned char* buffer, unsigned long size) {
+  const std::string& data = *static_cast<const std::string*>(param);
+  memcpy(buffer, data.data() + position, size);
+  return 1;
 }
 
 struct Outcome {
@@ -72,6 +79,7 @@ struct Outcome {
   unsigned long error = 0;
   int pages = 0;
   int memory_pages = -1;
+  int reader_pages = -1;
 };
 
 TEST(CorpusLoadTest, EveryFileOpensOrFailsWithACodeQuietly) {
@@ -107,6 +115,12 @@ TEST(CorpusLoadTest, EveryFileOpensOrFailsWithACodeQuietly) {
       outcome.memory_pages = PDFium_GetPageCount(document);
       PDFium_CloseDocument(document);
     }
+    FPDF_FILEACCESS access{bytes.size(), ReadString, const_cast<std::string*>(&bytes)};
+    document = PDFium_LoadCustomDocument(&access, nullptr, nullptr);
+    if (document) {
+      outcome.reader_pages = PDFium_GetPageCount(document);
+      PDFium_CloseDocument(document);
+    }
     outcomes.push_back(outcome);
   }
   const std::string printed = capture.Finish();
@@ -119,10 +133,12 @@ TEST(CorpusLoadTest, EveryFileOpensOrFailsWithACodeQuietly) {
       EXPECT_TRUE(outcome.error == 3 || outcome.error == 4 || outcome.error == 5)
           << outcome.file << " error " << outcome.error;
       EXPECT_EQ(outcome.memory_pages, -1) << outcome.file;
+      EXPECT_EQ(outcome.reader_pages, -1) << outcome.file;
       continue;
     }
     ++opened;
     EXPECT_EQ(outcome.memory_pages, outcome.pages) << outcome.file;
+    EXPECT_EQ(outcome.reader_pages, outcome.pages) << outcome.file;
     auto expected = reference.find(outcome.file);
     if (expected == reference.end()) continue;
     ++compared;

@@ -305,6 +305,22 @@ TEST_F(DocumentTest, PageSizeByIndexUsesInheritedBoxesAndRotation) {
   PDFium_CloseDocument(document);
 }
 
+TEST_F(DocumentTest, PageSizeSurvivesAParentCycle) {
+  const std::string pdf =
+      PdfBuilder::Numbered({"<< /Type /Catalog /Pages 2 0 R >>",
+                            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                            "<< /Type /Page /Parent 4 0 R >>", "<< /Type /Pages /Parent 3 0 R >>"})
+          .Build();
+  FPDF_DOCUMENT document =
+      PDFium_LoadMemDocument(pdf.data(), static_cast<int>(pdf.size()), nullptr, nullptr);
+  ASSERT_NE(document, nullptr);
+  double width = 0, height = 0;
+  EXPECT_EQ(PDFium_GetPageSizeByIndex(document, 0, &width, &height), 1);
+  EXPECT_EQ(width, 612);
+  EXPECT_EQ(height, 792);
+  PDFium_CloseDocument(document);
+}
+
 TEST_F(DocumentTest, MetadataDecodesTextStrings) {
   const std::string pdf =
       PdfBuilder::WithPages({""})

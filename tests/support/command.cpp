@@ -14,8 +14,12 @@ namespace testing_support {
 
 int RunCommand(const std::vector<std::string>& args, std::string* out) {
   if (args.empty()) return -1;
+  // Everything the child needs is prepared before the fork: it may not allocate.
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return -1;
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return -1;
   const pid_t pid = fork();
   if (pid < 0) {
     close(pipe_fds[0]);
@@ -26,10 +30,6 @@ int RunCommand(const std::vector<std::string>& args, std::string* out) {
     const int null_fd = open("/dev/null", O_WRONLY);
     dup2(pipe_fds[1], STDOUT_FILENO);
     dup2(null_fd, STDERR_FILENO);
-    close(pipe_fds[0]);
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
   }

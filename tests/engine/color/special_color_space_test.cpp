@@ -117,6 +117,9 @@ TEST_F(SpecialSpaceTest, SeparationAndDeviceN) {
   auto broken_none = Resolve("[/Separation /None /DeviceCMYK 5]");
   ASSERT_NE(broken_none, nullptr);
   EXPECT_TRUE(broken_none->PaintsNothing());
+  auto indexed_none = Resolve("[/Indexed [/Separation /None /DeviceGray 5] 1 <0080>]");
+  ASSERT_NE(indexed_none, nullptr);
+  EXPECT_TRUE(indexed_none->PaintsNothing());
 
   QPDFObjectHandle two_inks =
       qpdf_.makeIndirectObject(QPDFObjectHandle::newStream(&qpdf_, "{ 0 }"));

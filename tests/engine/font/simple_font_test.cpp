@@ -97,6 +97,22 @@ TEST(SimpleFontTest, WidthsFirstCharMissingWidth) {
   EXPECT_EQ(offset, 1u);
 }
 
+TEST(SimpleFontTest, StandardFontsBeyondWidths) {
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /TrueType /BaseFont /Arial-ItalicMT /FirstChar 32 "
+              "/LastChar 32 /Widths [278] /FontDescriptor 11 0 R >>")
+      .Object(11, "<< /Type /FontDescriptor /Flags 4 /MissingWidth 750 >>")
+      .Object(12,
+              "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 "
+              "/LastChar 32 /Widths [300] >>");
+  EXPECT_EQ(fixture.Load(10)->Width('H'), 750);
+  EXPECT_EQ(fixture.Load(10)->Width(' '), 278);
+  EXPECT_NEAR(fixture.Load(12)->Width('H'), 722, 0.5);  // no MissingWidth: its own metrics
+  EXPECT_EQ(fixture.Load(12)->Width(' '), 300);
+}
+
 TEST(SimpleFontTest, SubstituteGlyphsStretchToPdfWidths) {
   FontFixture fixture;
   fixture.Object(10,

@@ -98,7 +98,6 @@ std::string TrueTypeBuilder::Build() const {
     U16(&hmtx, 100 * g);
     U16(&hmtx, 0);
     U32(&loca, glyf.size());
-    if (g == 0) continue;
     U16(&glyf, 1);
     U16(&glyf, 0);
     U16(&glyf, 0);

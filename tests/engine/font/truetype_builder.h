@@ -1,4 +1,5 @@
-// Writes minimal TrueType programs for tests: glyph i is a square with advance 100 * i, and
+// Writes minimal TrueType programs for tests: glyph i (.notdef included) is a square with
+// advance 100 * i, and
 // the cmap subtables are given as (platform, encoding, code -> glyph) lists.
 #ifndef TESTS_ENGINE_FONT_TRUETYPE_BUILDER_H_
 #define TESTS_ENGINE_FONT_TRUETYPE_BUILDER_H_

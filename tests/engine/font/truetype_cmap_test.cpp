@@ -60,11 +60,27 @@ TEST(TrueTypeCmapTest, SymbolicAndNonSymbolicChoices) {
     const auto& simple = dynamic_cast<const SimpleFont&>(*font);
     ASSERT_TRUE(simple.embedded()) << c.name;
     EXPECT_EQ(simple.GlyphIndex(c.code), c.glyph) << c.name;
-    if (c.glyph) {
-      EXPECT_FLOAT_EQ(font->Width(c.code), 100.0f * c.glyph) << c.name;
-      EXPECT_NE(font->GlyphOutline(c.code), nullptr) << c.name;
-    }
+    if (c.glyph) EXPECT_FLOAT_EQ(font->Width(c.code), 100.0f * c.glyph) << c.name;
+    // Unmapped codes draw the program's .notdef glyph.
+    EXPECT_NE(font->GlyphOutline(c.code), nullptr) << c.name;
   }
+}
+
+TEST(TrueTypeCmapTest, CidZeroDrawsNothing) {
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /T /Encoding /Identity-H "
+              "/DescendantFonts [11 0 R] >>")
+      .Object(11,
+              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /T /CIDToGIDMap /Identity "
+              "/FontDescriptor 12 0 R >>")
+      .Object(12, "<< /Type /FontDescriptor /Flags 4 /FontFile2 13 0 R >>")
+      .Stream(13, "", TrueTypeBuilder(4).Build());
+  auto font = fixture.Load(10);
+  EXPECT_NE(font->GlyphOutline(2), nullptr);
+  EXPECT_EQ(font->GlyphOutline(0), nullptr);
+  EXPECT_EQ(font->GlyphOutline(7), nullptr);  // beyond the glyphs: CID 0's glyph
 }
 
 }  // namespace
