@@ -26,7 +26,8 @@ int HexValue(unsigned char c) {
   return -1;
 }
 
-// Parses a whole regular token as a PDF number (optional signs, digits, one point).
+// Parses a whole regular token as a PDF number (optional signs, digits, one point). A token of
+// signs and a point alone, such as "-" in a TJ array, reads as 0 as in other readers.
 bool ParseNumber(std::string_view token, double* out) {
   size_t i = 0;
   bool negative = false;
@@ -49,8 +50,8 @@ bool ParseNumber(std::string_view token, double* out) {
       digits = true;
     }
   }
-  if (!digits || i != token.size()) return false;
-  *out = negative ? -value : value;
+  if (i != token.size()) return false;
+  *out = !digits ? 0 : negative ? -value : value;
   return true;
 }
 
