@@ -57,8 +57,8 @@ def page_one():
         "Q",
         text("F1", 11, 70, 390, "DeviceCMYK circles at 60% opacity"),
         # Even-odd and non-zero stars.
-        f"0.85 0.1 0.35 rg {star(360, 500, 70)} f*",
-        f"0.1 0.4 0.8 rg {star(480, 500, 70)} f",
+        f"0.85 0.1 0.35 rg {star(350, 500, 62)} f*",
+        f"0.1 0.4 0.8 rg {star(490, 500, 62)} f",
         text("F1", 11, 310, 410, "even-odd  and  non-zero  filling"),
         # Grey ramp.
     ]

@@ -23,9 +23,11 @@ ImageSource::ImageSource(const image::DecodedImage& image, const geom::Matrix& i
     inverse_[4] = (c * f - d * e) / det;
     inverse_[5] = (b * e - a * f) / det;
   }
-  // Smoothing only pays (and only looks right) where the image is enlarged; reduced images
-  // are decoded near their device size already.
-  smooth_ = smooth && std::fabs(det) > 1.0;
+  // Smoothing only pays where the image is enlarged (reduced images are decoded near their
+  // device size already), and an image enlarged many times without asking for
+  // interpolation keeps its pixels crisp, as viewers show it.
+  const double enlargement = std::sqrt(std::fabs(det));
+  smooth_ = smooth && enlargement > 1.0 && (image.interpolate || enlargement < 2.0);
 }
 
 void ImageSource::Sample(double u, double v, uint8_t* out) const {

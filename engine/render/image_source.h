@@ -1,6 +1,6 @@
 // A decoded image as a paint source: each device pixel is mapped back into the image and
-// sampled there (bilinear or nearest), clamped at the image's edges; the shape of the
-// image's parallelogram comes from the rasterizer, not from here.
+// sampled there (bilinear for mild or requested enlargement, else nearest), clamped at the
+// image's edges; the shape of the image's parallelogram comes from the rasterizer.
 #ifndef ENGINE_RENDER_IMAGE_SOURCE_H_
 #define ENGINE_RENDER_IMAGE_SOURCE_H_
 

@@ -105,7 +105,13 @@ void PageRenderer::Draw(const page::PageObjectList& objects, const QPDFObjectHan
   const Content saved = content_;
   content_ = {resources, base_matrix.Then(device_)};
   for (const auto& object : objects) {
-    if (object) DrawObject(*object);
+    if (!object) continue;
+    // A broken object (a malformed pattern, mask or image dictionary) is skipped; the rest of
+    // the content is still drawn.
+    try {
+      DrawObject(*object);
+    } catch (...) {
+    }
   }
   content_ = saved;
 }
@@ -235,10 +241,23 @@ std::shared_ptr<const PageRenderer::MaskValues> PageRenderer::SoftMaskFor(
       }
     }
     result = std::make_shared<MaskValues>();
-    result->box = mask_box;
     // Beyond the group's bounding box the mask is the backdrop as it is: the group, and
     // with it the transfer function, does not reach there.
-    result->outside = luminosity ? GrayOf(backdrop.r, backdrop.g, backdrop.b) : 0;
+    const uint8_t backdrop_value = luminosity ? GrayOf(backdrop.r, backdrop.g, backdrop.b) : 0;
+    result->outside = backdrop_value;
+    if (transfer[backdrop_value] == backdrop_value) {
+      // Where the group paints nothing the mask is the same inside the box as beyond it, so
+      // only the painted area needs values.
+      geom::Rect painted;
+      bool any = false;
+      for (const auto& object : parsed.objects) {
+        if (!object) continue;
+        painted = any ? painted.Union(object->bounds) : object->bounds;
+        any = true;
+      }
+      mask_box = any ? DeviceBounds(painted, 1).Intersect(mask_box) : geom::IntRect();
+    }
+    result->box = mask_box;
     if (!mask_box.IsEmpty()) {
       Layer layer(mask_box);
       if (luminosity) layer.Fill(backdrop);
@@ -590,8 +609,8 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
   const uint8_t alpha = ToByte(state.fill_alpha);
   const bool layered =
       group && (alpha < 255 || state.blend != page::BlendMode::kNormal || state.soft_mask);
-  ++depth_;
   if (!layered) {
+    ++depth_;
     Draw(form.objects, resources, form.matrix);
     --depth_;
     return;
@@ -602,7 +621,9 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
     Layer layer(box);
     Canvas* saved = canvas_;
     canvas_ = &layer;
+    ++depth_;
     Draw(form.objects, resources, form.matrix);
+    --depth_;
     canvas_ = saved;
     LayerSource source(layer);
     Paint paint;
@@ -612,7 +633,6 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
     SpanPainter painter(*canvas_, *region, paint);
     for (int y = box.top; y < box.bottom; ++y) painter.Span(y, box.left, box.Width(), nullptr);
   }
-  --depth_;
 }
 
 }  // namespace engine::render

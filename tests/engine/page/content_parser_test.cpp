@@ -373,6 +373,36 @@ TEST_F(ContentParserTest, TextMatrixOperators) {
   EXPECT_TRUE(As<TextObject>(parsed.objects[4]).text_matrix.IsIdentity());
 }
 
+TEST_F(ContentParserTest, ClippingTextModesClipAtET) {
+  AddSimpleFont();
+  ParsedContent parsed =
+      Parse("BT /F1 10 Tf 7 Tr 100 100 Td (AB) Tj 0 0 1 1 re f ET 0 0 1 1 re f BT 0 Tr (A) Tj ET");
+  ASSERT_EQ(parsed.objects.size(), 4u);
+  // The clip applies after ET, not to what is painted inside the text object.
+  EXPECT_EQ(parsed.objects[1]->state->clip, nullptr);
+  const ClipNode* clip = parsed.objects[2]->state->clip.get();
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->rule, geom::FillRule::kNonZero);
+  if (!clip->path.IsEmpty()) {
+    EXPECT_GE(clip->bounds.left, 99);
+    EXPECT_LE(clip->bounds.right, 125);
+  }
+  EXPECT_EQ(parsed.objects[3]->state->clip.get(), clip);
+}
+
+TEST_F(ContentParserTest, ExtGStateFontSetsFontAndSize) {
+  AddSimpleFont();
+  QPDFObjectHandle gs = QPDFObjectHandle::newDictionary();
+  gs.replaceKey("/Font", QPDFObjectHandle::newArray({resources_.getKey("/Font").getKey("/F1"),
+                                                     QPDFObjectHandle::newInteger(20)}));
+  AddResource("/ExtGState", "/GS0", gs);
+  ParsedContent parsed = Parse("BT /GS0 gs (AB) Tj ET");
+  ASSERT_EQ(parsed.objects.size(), 1u);
+  const TextObject& text = As<TextObject>(parsed.objects[0]);
+  EXPECT_FLOAT_EQ(text.state->text.font_size, 20);
+  EXPECT_FLOAT_EQ(text.chars[1].origin.x, 10);
+}
+
 TEST_F(ContentParserTest, TextWithoutAFontUsesASubstitute) {
   ParsedContent parsed = Parse("BT /Missing 12 Tf (Hi) Tj ET BT (x) Tj ET");
   ASSERT_EQ(parsed.objects.size(), 2u);
