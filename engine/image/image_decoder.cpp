@@ -421,7 +421,11 @@ std::shared_ptr<const DecodedImage> Decode(doc::Document& document, QPDFObjectHa
     ++factor_y;
   }
 
-  QPDFObjectHandle mask = decoder.image_mask() ? QPDFObjectHandle::newNull() : dict.getKey("/Mask");
+  // An SMask overrides Mask (ISO 32000-1, 8.9.5.1); inline images have neither SMask nor
+  // a Mask stream.
+  QPDFObjectHandle smask = inline_data ? QPDFObjectHandle::newNull() : dict.getKey("/SMask");
+  QPDFObjectHandle mask =
+      decoder.image_mask() || smask.isStream() ? QPDFObjectHandle::newNull() : dict.getKey("/Mask");
   if (mask.isArray()) {
     std::vector<int> key;
     for (float value : NumberArray(mask)) key.push_back(static_cast<int>(std::lround(value)));
@@ -446,7 +450,6 @@ std::shared_ptr<const DecodedImage> Decode(doc::Document& document, QPDFObjectHa
     return result;
   }
 
-  QPDFObjectHandle smask = inline_data ? QPDFObjectHandle::newNull() : dict.getKey("/SMask");
   Plane alpha;
   bool have_alpha = false;
   if (smask.isStream()) {

@@ -609,8 +609,8 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
   const uint8_t alpha = ToByte(state.fill_alpha);
   const bool layered =
       group && (alpha < 255 || state.blend != page::BlendMode::kNormal || state.soft_mask);
-  ++depth_;
   if (!layered) {
+    ++depth_;
     Draw(form.objects, resources, form.matrix);
     --depth_;
     return;
@@ -621,7 +621,9 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
     Layer layer(box);
     Canvas* saved = canvas_;
     canvas_ = &layer;
+    ++depth_;
     Draw(form.objects, resources, form.matrix);
+    --depth_;
     canvas_ = saved;
     LayerSource source(layer);
     Paint paint;
@@ -631,7 +633,6 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
     SpanPainter painter(*canvas_, *region, paint);
     for (int y = box.top; y < box.bottom; ++y) painter.Span(y, box.left, box.Width(), nullptr);
   }
-  --depth_;
 }
 
 }  // namespace engine::render

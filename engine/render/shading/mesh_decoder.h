@@ -31,7 +31,7 @@ class MeshSink {
 class MeshDecoder {
  public:
   // Most triangles one mesh may fill, patches counted after tessellation.
-  static constexpr int64_t kMaxTriangles = int64_t{1} << 23;
+  static constexpr int64_t kMaxTriangles = int64_t{1} << 22;
 
   // Reads BitsPerCoordinate, BitsPerComponent, BitsPerFlag, VerticesPerRow and Decode for
   // a mesh of `type` coloured by `color` (which must outlive the decoder); false when they

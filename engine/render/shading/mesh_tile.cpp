@@ -45,6 +45,7 @@ MeshTile::MeshTile(const geom::IntRect& device_area, std::shared_ptr<const Color
   width_ = static_cast<int>((w + scale_ - 1) / scale_);
   height_ = static_cast<int>((h + scale_ - 1) / scale_);
   pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  max_filled_ = std::max(kMinFills, kFillsPerPixel * width_ * height_);
 }
 
 void MeshTile::Store(uint8_t* pixel, const double* channels) const {
@@ -91,6 +92,7 @@ void MeshTile::FillTriangle(const MeshVertex& a, const MeshVertex& b, const Mesh
     for (int i = 0; i < 3; ++i) {
       if (Crossing(p[i], p[(i + 1) % 3], yc, &xs[count])) ++count;
     }
+    ++filled_;
     if (count < 2) continue;
     const double left = std::min(xs[0], xs[1]), right = std::max(xs[0], xs[1]);
     const int first = FirstCentreAtOrAfter(left, width_);

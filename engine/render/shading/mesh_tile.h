@@ -24,8 +24,11 @@ class MeshTile {
  public:
   // Most pixels a tile holds; larger device areas are covered at a lower resolution.
   static constexpr int64_t kMaxPixels = 16 << 20;
-  // Most pixels all triangles together may fill, bounding the work of hostile meshes.
-  static constexpr int64_t kMaxFilledPixels = int64_t{1} << 28;
+  // How many times over all triangles together may fill the tile (at least kMinFills
+  // pixels; each row a triangle crosses counts as one pixel at least), bounding the work of
+  // hostile meshes of huge overlapping triangles or long slivers.
+  static constexpr int64_t kFillsPerPixel = 8;
+  static constexpr int64_t kMinFills = int64_t{1} << 22;
 
   // `ramp` (with the t range [t0, t1] it spans) colours parametric meshes; null for RGB
   // meshes.
@@ -40,7 +43,7 @@ class MeshTile {
   // A device-space length in tile pixels.
   double ToTileLength(double length) const { return length / scale_; }
   // True once the fill budget is spent; further triangles are ignored.
-  bool exhausted() const { return filled_ >= kMaxFilledPixels; }
+  bool exhausted() const { return filled_ >= max_filled_; }
 
   // Copies device row `y` from column `x` into `rgba` (alpha 0 where nothing was painted).
   void Read(int x, int y, int length, uint8_t* rgba) const;
@@ -56,6 +59,7 @@ class MeshTile {
   std::shared_ptr<const ColorRamp> ramp_;
   double t0_, t_span_;
   int64_t filled_ = 0;
+  int64_t max_filled_ = kMinFills;
 };
 
 }  // namespace engine::render

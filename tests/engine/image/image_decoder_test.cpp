@@ -225,6 +225,19 @@ TEST(ImageDecoderTest, SoftMaskAndMatte) {
   EXPECT_EQ(Pixel(*unmatted, 0, 0), 0xFF7F0080u);
 }
 
+TEST(ImageDecoderTest, SoftMaskOverridesColourKey) {
+  ImageFixture fixture;
+  QPDFObjectHandle smask = fixture.Stream(
+      "/Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", Bytes({255, 100}));
+  QPDFObjectHandle image =
+      fixture.Stream("/Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Mask [0 10]",
+                     Bytes({5, 200}));
+  image.getDict().replaceKey("/SMask", smask);
+  auto decoded = fixture.Decode(image);
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(AlphaRow(*decoded, 0), (std::vector<int>{255, 100}));
+}
+
 TEST(ImageDecoderTest, SoftMaskOfAnotherSizeIsResampled) {
   ImageFixture fixture;
   QPDFObjectHandle smask =
