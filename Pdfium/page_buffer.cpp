@@ -1,6 +1,8 @@
 // The page buffer renderer: renders a page, whole or clipped, into a buffer it allocates,
 // through the guarded entry points only (each engine call takes the lock on its own), and
 // releases such buffers.
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -28,6 +30,16 @@ struct ResultBlock {
 // multiplied in 64 bits.
 int64_t GetBufSize(int stride, int height) {
   return (static_cast<int64_t>(stride) + 8) * (static_cast<int64_t>(height) + 8);
+}
+
+// Asks the kernel for 2 MiB pages under the whole 2 MiB blocks of a large buffer: the first
+// write into fresh memory then faults once per 2 MiB instead of once per 4 KiB, which is most
+// of the cost of a first render where page faults are slow. Only advice; failure is harmless.
+void AdviseHugePages(uint8_t* buffer, size_t size) {
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(buffer) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + size) & ~(kHugePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 // Draws the page and then its form fields with the page image placed at (start_x, start_y).
@@ -80,6 +92,7 @@ RenderPageResult* RenderPageToByteArray(RenderPageRequest* request) {
   // zero pages without being written.
   uint8_t* buffer = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size), 1));
   if (!buffer) return nullptr;
+  AdviseHugePages(buffer, static_cast<size_t>(size));
 
   FPDF_BITMAP bitmap = PDFium_CreateBitmap(image_width, image_height, kFormatBgra, buffer, stride);
   if (!bitmap) {

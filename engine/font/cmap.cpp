@@ -10,14 +10,6 @@ namespace {
 
 using Kind = CMapToken::Kind;
 
-uint32_t BytesValue(const std::string& bytes) {
-  uint32_t v = 0;
-  for (size_t i = 0; i < bytes.size() && i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(bytes[i]);
-  return v;
-}
-
-bool ValidCode(const std::string& bytes) { return !bytes.empty() && bytes.size() <= 4; }
-
 }  // namespace
 
 std::shared_ptr<const CMap> CMap::Identity(bool vertical) {
@@ -105,8 +97,8 @@ std::shared_ptr<const CMap> CMap::Parse(std::string_view data, const Resolver& r
           }
           if (++entries > kMaxEntries) break;
           int length = static_cast<int>(low.text.size());
-          uint64_t first = CodeKey(BytesValue(low.text), length);
-          uint64_t last = CodeKey(BytesValue(high.text), length);
+          uint64_t first = CodeKey(CodeValue(low.text), length);
+          uint64_t last = CodeKey(CodeValue(high.text), length);
           auto value = static_cast<uint32_t>(cid.number);
           if (notdef) {
             cmap->notdefs_.Insert(first, last, value);
@@ -122,7 +114,7 @@ std::shared_ptr<const CMap> CMap::Parse(std::string_view data, const Resolver& r
           if (cid.kind != Kind::kNumber) break;
           if (!ValidCode(code.text) || cid.number < 0 || cid.number > 0xFFFFFFFF) continue;
           if (++entries > kMaxEntries) break;
-          uint64_t key = CodeKey(BytesValue(code.text), static_cast<int>(code.text.size()));
+          uint64_t key = CodeKey(CodeValue(code.text), static_cast<int>(code.text.size()));
           cmap->cids_.Insert(key, key, static_cast<uint32_t>(cid.number));
         }
       }

@@ -24,6 +24,14 @@ int Hex(char c) {
 
 }  // namespace
 
+uint32_t CodeValue(const std::string& bytes) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < bytes.size() && i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(bytes[i]);
+  return v;
+}
+
+bool ValidCode(const std::string& bytes) { return !bytes.empty() && bytes.size() <= 4; }
+
 void CMapLexer::SkipSpaceAndComments() {
   while (pos_ < data_.size()) {
     char c = data_[pos_];

@@ -3,6 +3,7 @@
 #ifndef ENGINE_FONT_CMAP_LEXER_H_
 #define ENGINE_FONT_CMAP_LEXER_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ struct CMapToken {
   std::string text;
   double number = 0;
 };
+
+// A code given as a string token: its big-endian value, and whether it has 1 to 4 bytes.
+uint32_t CodeValue(const std::string& bytes);
+bool ValidCode(const std::string& bytes);
 
 class CMapLexer {
  public:

@@ -2,6 +2,7 @@
 #include "engine/font/encoding.h"
 
 #include "engine/font/glyph_list_data.h"
+#include "engine/font/object_values.h"
 
 namespace engine::font {
 namespace {
@@ -52,6 +53,22 @@ const char* EncodingGlyphName(BaseEncoding encoding, int code) {
 int EncodingCode(BaseEncoding encoding, std::string_view glyph_name) {
   const char* const* table = Table(encoding);
   return table ? FindCode(table, glyph_name) : -1;
+}
+
+void ApplyDifferences(QPDFObjectHandle differences, std::array<std::string, 256>* names) {
+  if (!differences.isInitialized() || !differences.isArray()) return;
+  int code = -1;
+  int n = differences.getArrayNItems();
+  for (int i = 0; i < n; ++i) {
+    QPDFObjectHandle item = differences.getArrayItem(i);
+    if (item.isNumber()) {
+      float v = NumberValue(item, -1);
+      code = v >= 0 && v < 256 ? static_cast<int>(v) : -1;
+    } else if (item.isName()) {
+      if (code >= 0 && code < 256) (*names)[code] = NameValue(item);
+      if (code >= 0) ++code;
+    }
+  }
 }
 
 int MacOsRomanCode(std::string_view glyph_name) {

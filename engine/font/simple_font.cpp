@@ -96,20 +96,7 @@ void SimpleFont::ReadEncoding(const QPDFObjectHandle& dict) {
       break;
     }
   }
-  if (differences.isInitialized() && differences.isArray()) {
-    int code = -1;
-    int n = differences.getArrayNItems();
-    for (int i = 0; i < n; ++i) {
-      QPDFObjectHandle item = differences.getArrayItem(i);
-      if (item.isNumber()) {
-        float v = NumberValue(item, -1);
-        code = v >= 0 && v < 256 ? static_cast<int>(v) : -1;
-      } else if (item.isName()) {
-        if (code >= 0 && code < 256) names_[code] = NameValue(item);
-        if (code >= 0) ++code;
-      }
-    }
-  }
+  ApplyDifferences(differences, &names_);
 }
 
 void SimpleFont::ReadWidths(const QPDFObjectHandle& dict) {

@@ -9,14 +9,6 @@ namespace {
 
 using Kind = CMapToken::Kind;
 
-uint32_t CodeValue(const std::string& bytes) {
-  uint32_t v = 0;
-  for (size_t i = 0; i < bytes.size() && i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(bytes[i]);
-  return v;
-}
-
-bool ValidCode(const std::string& bytes) { return !bytes.empty() && bytes.size() <= 4; }
-
 // A destination: a UTF-16BE string, or a glyph name.
 std::u32string Destination(const CMapToken& token) {
   if (token.kind == Kind::kName) return GlyphNameToUnicode(token.text);

@@ -34,20 +34,7 @@ Type3Font::Type3Font(const QPDFObjectHandle& dict) {
       if (const char* name = EncodingGlyphName(base, code)) names_[code] = name;
     }
   }
-  if (differences.isInitialized() && differences.isArray()) {
-    int code = -1;
-    int n = differences.getArrayNItems();
-    for (int i = 0; i < n; ++i) {
-      QPDFObjectHandle item = differences.getArrayItem(i);
-      if (item.isNumber()) {
-        float v = NumberValue(item, -1);
-        code = v >= 0 && v < 256 ? static_cast<int>(v) : -1;
-      } else if (item.isName()) {
-        if (code >= 0 && code < 256) names_[code] = NameValue(item);
-        if (code >= 0) ++code;
-      }
-    }
-  }
+  ApplyDifferences(differences, &names_);
 
   // Glyph space to text space is FontMatrix; the contract's glyph units are 1/1000 of that.
   float scale = 1000.0f * matrix_.a;

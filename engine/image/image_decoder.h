@@ -49,8 +49,9 @@ struct DecodedImage {
 };
 
 struct DecodeOptions {
-  // Downsampling hint: when positive, the image may be decoded reduced to about this size
-  // (never below it, aspect kept), for huge images drawn small. 0 means full size.
+  // Downsampling hint: when positive, the image may be decoded reduced to about this size,
+  // each axis by a whole factor of its own and never below the hint, for huge images drawn
+  // small. 0 means full size.
   int max_width = 0;
   int max_height = 0;
 };
