@@ -660,7 +660,8 @@ void Interpreter::ShowText(const Operand* items, size_t n) {
         float w1y = -1000, vx = 0, vy = 880;
         font.VerticalMetrics(code, &w1y, &vx, &vy);
         ch.origin = {x - vx / 1000 * size * scale, y - vy / 1000 * size + ts.rise};
-        y += w1y / 1000 * size - spacing;
+        // ty = w1y * Tfs + Tc + Tw (ISO 32000-1, 9.4.4): the advance w1y is negative.
+        y += w1y / 1000 * size + spacing;
         advance_x = font.Width(code);
       } else {
         ch.origin = {x, ts.rise};

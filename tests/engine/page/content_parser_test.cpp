@@ -430,6 +430,12 @@ TEST_F(ContentParserTest, VerticalWriting) {
   EXPECT_FLOAT_EQ(text.chars[0].origin.x, -5);
   EXPECT_FLOAT_EQ(text.chars[0].origin.y, -8.8f);
   EXPECT_FLOAT_EQ(text.chars[1].origin.y, -18.8f);
+
+  // Character spacing adds to the (negative) vertical advance: -2 steps 2 further down.
+  ParsedContent spaced = Parse("BT /V 10 Tf -2 Tc <00010002> Tj ET");
+  const TextObject& spaced_text = As<TextObject>(spaced.objects[0]);
+  ASSERT_EQ(spaced_text.chars.size(), 2u);
+  EXPECT_FLOAT_EQ(spaced_text.chars[1].origin.y, -20.8f);
 }
 
 TEST_F(ContentParserTest, ImagesAndInlineImages) {
