@@ -10,35 +10,11 @@
 #include "engine/fpdf/handles.h"
 #include "engine/page/page.h"
 #include "fpdf_engine.h"
+#include "tests/support/corpus.h"
 
 namespace {
 
-// The shared corpus: CORPUS_DIR, or the nearest shared/corpus above the source tree (a
-// worktree sits deeper than the main checkout).
-std::filesystem::path CorpusDir() {
-  std::filesystem::path dir(CORPUS_DIR);
-  if (std::filesystem::is_directory(dir)) return dir;
-  for (std::filesystem::path up = dir.parent_path().parent_path(); up.has_relative_path();
-       up = up.parent_path()) {
-    if (std::filesystem::is_directory(up / "shared" / "corpus")) return up / "shared" / "corpus";
-  }
-  return dir;
-}
-
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  for (const char* set : {"pdfjs", "samples"}) {
-    const std::filesystem::path dir = CorpusDir() / set;
-    if (!std::filesystem::is_directory(dir)) continue;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-      if (entry.is_regular_file() && entry.path().extension() == ".pdf") {
-        files.push_back(entry.path().string());
-      }
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using testing_support::CorpusFiles;
 
 FPDF_DOCUMENT Open(const std::string& path) {
   FPDF_DOCUMENT doc = FPDF_LoadDocument(path.c_str(), nullptr);

@@ -1,7 +1,6 @@
 // Every file of the shared corpus through the document entry points: each opens or fails with
 // a load error code, nothing is printed, and the page count matches what the qpdf command
 // reports wherever it can open the file.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,29 +15,15 @@
 #include "PDFium.h"
 #include "tests/support/captured_output.h"
 #include "tests/support/command.h"
+#include "tests/support/corpus.h"
 #include "tests/support/pdf_builder.h"
 
 namespace {
 
 using testing_support::CapturedOutput;
+using testing_support::CorpusFiles;
 using testing_support::ReadFile;
 using testing_support::RunCommand;
-
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  for (const char* folder : {"pdfjs", "samples"}) {
-    const std::string dir = std::string(CORPUS_DIR) + "/" + folder;
-    DIR* listing = opendir(dir.c_str());
-    if (!listing) continue;
-    while (dirent* entry = readdir(listing)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") files.push_back(dir + "/" + name);
-    }
-    closedir(listing);
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 // Page counts from `qpdf --show-npages`, for the files it opens; one process per file, run
 // from a few threads at once.
@@ -85,7 +70,7 @@ struct Outcome {
 TEST(CorpusLoadTest, EveryFileOpensOrFailsWithACodeQuietly) {
   PDFium_InitLibrary();
   const std::vector<std::string> files = CorpusFiles();
-  ASSERT_GT(files.size(), 300u) << "corpus missing at " << CORPUS_DIR;
+  ASSERT_GT(files.size(), 300u) << "corpus missing at " << testing_support::CorpusDir();
   const std::map<std::string, int> reference = QpdfPageCounts(files);
 
   std::vector<Outcome> outcomes;

@@ -9,28 +9,12 @@
 #include <vector>
 
 #include "PDFium.h"
+#include "tests/support/corpus.h"
 
 namespace {
 
-// The corpus folder: CORPUS_DIR, or PDFIUM_CORPUS_DIR from the environment when set (for
-// checkouts that do not sit beside the shared folder).
-std::string CorpusDir() {
-  const char* dir = std::getenv("PDFIUM_CORPUS_DIR");
-  return dir && *dir ? dir : CORPUS_DIR;
-}
-
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  for (const char* set : {"pdfjs", "samples"}) {
-    const std::filesystem::path dir = std::filesystem::path(CorpusDir()) / set;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-      if (entry.path().extension() == ".pdf") files.push_back(entry.path().string());
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using testing_support::CorpusDir;
+using testing_support::CorpusFiles;
 
 TEST(RenderCorpusTest, EveryPageRendersAt72Dpi) {
   PDFium_InitLibrary();

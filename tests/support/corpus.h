@@ -1,0 +1,19 @@
+// The shared corpus of real PDF files that lies beside the checkout.
+#ifndef TESTS_SUPPORT_CORPUS_H_
+#define TESTS_SUPPORT_CORPUS_H_
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The corpus folder: PDFIUM_CORPUS_DIR from the environment when set, else the one the build
+// found beside the checkout.
+std::string CorpusDir();
+
+// Every PDF file of the corpus's pdfjs/ and samples/ folders, sorted; empty without a corpus.
+std::vector<std::string> CorpusFiles();
+
+}  // namespace testing_support
+
+#endif  // TESTS_SUPPORT_CORPUS_H_
