@@ -15,6 +15,29 @@ struct Rgba {
   uint8_t r = 0, g = 0, b = 0, a = 255;
 };
 
+// The pixel sources of the canvases' compositing loops: each gives pixel i's straight colour
+// and its opacity before coverage.
+struct ConstantColorSource {
+  Rgba color;
+  void operator()(int, uint8_t* px, int* alpha) const {
+    px[0] = color.r;
+    px[1] = color.g;
+    px[2] = color.b;
+    *alpha = color.a;
+  }
+};
+
+struct RgbaPixelSource {
+  const uint8_t* rgba;
+  void operator()(int i, uint8_t* px, int* alpha) const {
+    const uint8_t* s = rgba + 4 * i;
+    px[0] = s[0];
+    px[1] = s[1];
+    px[2] = s[2];
+    *alpha = s[3];
+  }
+};
+
 class Canvas {
  public:
   virtual ~Canvas() = default;

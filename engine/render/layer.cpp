@@ -35,23 +35,12 @@ void Layer::Composite(int x, int y, int len, const uint8_t* covers, page::BlendM
 void Layer::PaintColor(int x, int y, int len, const uint8_t* covers, Rgba color,
                        page::BlendMode blend) {
   if (color.a == 0) return;
-  Composite(x, y, len, covers, blend, [&color](int, uint8_t* px, int* alpha) {
-    px[0] = color.r;
-    px[1] = color.g;
-    px[2] = color.b;
-    *alpha = color.a;
-  });
+  Composite(x, y, len, covers, blend, ConstantColorSource{color});
 }
 
 void Layer::PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,
                         page::BlendMode blend) {
-  Composite(x, y, len, covers, blend, [rgba](int i, uint8_t* px, int* alpha) {
-    const uint8_t* s = rgba + 4 * i;
-    px[0] = s[0];
-    px[1] = s[1];
-    px[2] = s[2];
-    *alpha = s[3];
-  });
+  Composite(x, y, len, covers, blend, RgbaPixelSource{rgba});
 }
 
 void Layer::Fill(Rgba color) {

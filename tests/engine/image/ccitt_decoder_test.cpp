@@ -12,24 +12,6 @@
 namespace engine::image {
 namespace {
 
-// Packs a string of '0' and '1' (other characters are ignored) into bytes, zero padded.
-std::string Bits(const std::string& text) {
-  std::string out;
-  int count = 0;
-  unsigned char byte = 0;
-  for (char ch : text) {
-    if (ch != '0' && ch != '1') continue;
-    byte = static_cast<unsigned char>((byte << 1) | (ch == '1'));
-    if (++count == 8) {
-      out.push_back(static_cast<char>(byte));
-      count = 0;
-      byte = 0;
-    }
-  }
-  if (count > 0) out.push_back(static_cast<char>(byte << (8 - count)));
-  return out;
-}
-
 // Row y of a decoded 1-bit image as '1' for white and '0' for black.
 std::string Row(const DecodedImage& image, int y) {
   std::string row;

@@ -13,23 +13,6 @@
 namespace engine::image {
 namespace {
 
-std::string Bits(const std::string& text) {
-  std::string out;
-  int count = 0;
-  unsigned char byte = 0;
-  for (char ch : text) {
-    if (ch != '0' && ch != '1') continue;
-    byte = static_cast<unsigned char>((byte << 1) | (ch == '1'));
-    if (++count == 8) {
-      out.push_back(static_cast<char>(byte));
-      count = 0;
-      byte = 0;
-    }
-  }
-  if (count > 0) out.push_back(static_cast<char>(byte << (8 - count)));
-  return out;
-}
-
 std::string U32(uint32_t value) {
   std::string out;
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
