@@ -2,6 +2,7 @@
 // segments.
 #include "engine/image/jbig2_huffman.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine::image {
@@ -11,152 +12,62 @@ constexpr int kMaxCodeLength = 32;
 // Table segments describe a few dozen lines; this bounds what their data may allocate.
 constexpr size_t kMaxTableLines = size_t{1} << 16;
 
-constexpr HuffmanLine::Kind R = HuffmanLine::kRange;
-constexpr HuffmanLine::Kind L = HuffmanLine::kLower;
-constexpr HuffmanLine::Kind U = HuffmanLine::kUpper;
-constexpr HuffmanLine::Kind O = HuffmanLine::kOob;
+// A table's range lines from `low` up, each `prefix_length range_length` from `fields`,
+// then its lower range, upper range and (when `oob_prefix` is given) out-of-band lines.
+// Prefix length 0 leaves a line without a code.
+std::vector<HuffmanLine> TableLines(const std::vector<std::pair<int, int>>& fields, int64_t low,
+                                    int lower_prefix, int upper_prefix, int oob_prefix) {
+  std::vector<HuffmanLine> lines;
+  int64_t range_low = low;
+  for (const auto& [prefix_length, range_length] : fields) {
+    lines.push_back({prefix_length, range_length, range_low, HuffmanLine::kRange});
+    range_low += int64_t{1} << range_length;
+  }
+  lines.push_back({lower_prefix, 32, low - 1, HuffmanLine::kLower});
+  lines.push_back({upper_prefix, 32, range_low, HuffmanLine::kUpper});
+  if (oob_prefix > 0) lines.push_back({oob_prefix, 0, 0, HuffmanLine::kOob});
+  return lines;
+}
 
-// The standard tables, line by line: prefix length, range length, range low, kind.
-const std::vector<HuffmanLine> kStandardLines[15] = {
-    // B.1
-    {{1, 4, 0, R}, {2, 8, 16, R}, {3, 16, 272, R}, {3, 32, 65808, U}},
-    // B.2
-    {{1, 0, 0, R},
-     {2, 0, 1, R},
-     {3, 0, 2, R},
-     {4, 3, 3, R},
-     {5, 6, 11, R},
-     {6, 32, 75, U},
-     {6, 0, 0, O}},
-    // B.3
-    {{8, 8, -256, R},
-     {1, 0, 0, R},
-     {2, 0, 1, R},
-     {3, 0, 2, R},
-     {4, 3, 3, R},
-     {5, 6, 11, R},
-     {8, 32, -257, L},
-     {7, 32, 75, U},
-     {6, 0, 0, O}},
-    // B.4
-    {{1, 0, 1, R}, {2, 0, 2, R}, {3, 0, 3, R}, {4, 3, 4, R}, {5, 6, 12, R}, {5, 32, 76, U}},
-    // B.5
-    {{7, 8, -255, R},
-     {1, 0, 1, R},
-     {2, 0, 2, R},
-     {3, 0, 3, R},
-     {4, 3, 4, R},
-     {5, 6, 12, R},
-     {7, 32, -256, L},
-     {6, 32, 76, U}},
-    // B.6
-    {{5, 10, -2048, R},
-     {4, 9, -1024, R},
-     {4, 8, -512, R},
-     {4, 7, -256, R},
-     {5, 6, -128, R},
-     {5, 5, -64, R},
-     {4, 5, -32, R},
-     {2, 7, 0, R},
-     {3, 7, 128, R},
-     {3, 8, 256, R},
-     {4, 9, 512, R},
-     {4, 10, 1024, R},
-     {6, 32, -2049, L},
-     {6, 32, 2048, U}},
-    // B.7
-    {{4, 9, -1024, R},
-     {3, 8, -512, R},
-     {4, 7, -256, R},
-     {5, 6, -128, R},
-     {5, 5, -64, R},
-     {4, 5, -32, R},
-     {4, 5, 0, R},
-     {5, 5, 32, R},
-     {5, 6, 64, R},
-     {4, 7, 128, R},
-     {3, 8, 256, R},
-     {3, 9, 512, R},
-     {3, 10, 1024, R},
-     {5, 32, -1025, L},
-     {5, 32, 2048, U}},
-    // B.8
-    {{8, 3, -15, R}, {9, 1, -7, R},  {8, 1, -5, R},   {9, 0, -3, R},   {7, 0, -2, R},
-     {4, 0, -1, R},  {2, 1, 0, R},   {5, 0, 2, R},    {6, 0, 3, R},    {3, 4, 4, R},
-     {6, 1, 20, R},  {4, 4, 22, R},  {4, 5, 38, R},   {5, 6, 70, R},   {5, 7, 134, R},
-     {6, 7, 262, R}, {7, 8, 390, R}, {6, 10, 646, R}, {9, 32, -16, L}, {9, 32, 1670, U},
-     {2, 0, 0, O}},
-    // B.9
-    {{8, 4, -31, R},   {9, 2, -15, R}, {8, 2, -11, R}, {9, 1, -7, R},    {7, 1, -5, R},
-     {4, 1, -3, R},    {3, 1, -1, R},  {3, 1, 1, R},   {5, 1, 3, R},     {6, 1, 5, R},
-     {3, 5, 7, R},     {6, 2, 39, R},  {4, 5, 43, R},  {4, 6, 75, R},    {5, 7, 139, R},
-     {5, 8, 267, R},   {6, 8, 523, R}, {7, 9, 779, R}, {6, 11, 1291, R}, {9, 32, -32, L},
-     {9, 32, 3339, U}, {2, 0, 0, O}},
-    // B.10
-    {{7, 4, -21, R}, {8, 0, -5, R},    {7, 0, -4, R},    {5, 0, -3, R},   {2, 2, -2, R},
-     {5, 0, 2, R},   {6, 0, 3, R},     {7, 0, 4, R},     {8, 0, 5, R},    {2, 6, 6, R},
-     {5, 5, 70, R},  {6, 5, 102, R},   {6, 6, 134, R},   {6, 7, 198, R},  {6, 8, 326, R},
-     {6, 9, 582, R}, {6, 10, 1094, R}, {7, 11, 2118, R}, {8, 32, -22, L}, {8, 32, 4166, U},
-     {2, 0, 0, O}},
-    // B.11
-    {{1, 0, 1, R},
-     {2, 1, 2, R},
-     {4, 0, 4, R},
-     {4, 1, 5, R},
-     {5, 1, 7, R},
-     {5, 2, 9, R},
-     {6, 2, 13, R},
-     {7, 2, 17, R},
-     {7, 3, 21, R},
-     {7, 4, 29, R},
-     {7, 5, 45, R},
-     {7, 6, 77, R},
-     {7, 32, 141, U}},
-    // B.12
-    {{1, 0, 1, R},
-     {2, 0, 2, R},
-     {3, 1, 3, R},
-     {5, 0, 5, R},
-     {5, 1, 6, R},
-     {6, 1, 8, R},
-     {7, 0, 10, R},
-     {7, 1, 11, R},
-     {7, 2, 13, R},
-     {7, 3, 17, R},
-     {7, 4, 25, R},
-     {8, 5, 41, R},
-     {8, 32, 73, U}},
-    // B.13
-    {{1, 0, 1, R},
-     {3, 0, 2, R},
-     {4, 0, 3, R},
-     {5, 0, 4, R},
-     {4, 1, 5, R},
-     {3, 3, 7, R},
-     {6, 1, 15, R},
-     {6, 2, 17, R},
-     {6, 3, 21, R},
-     {6, 4, 29, R},
-     {6, 5, 45, R},
-     {7, 6, 77, R},
-     {7, 32, 141, U}},
-    // B.14
-    {{3, 0, -2, R}, {3, 0, -1, R}, {1, 0, 0, R}, {3, 0, 1, R}, {3, 0, 2, R}},
-    // B.15
-    {{7, 4, -24, R},
-     {6, 2, -8, R},
-     {5, 1, -4, R},
-     {4, 0, -2, R},
-     {3, 0, -1, R},
-     {1, 0, 0, R},
-     {3, 0, 1, R},
-     {4, 0, 2, R},
-     {5, 1, 3, R},
-     {6, 2, 5, R},
-     {7, 4, 9, R},
-     {7, 32, -25, L},
-     {7, 32, 25, U}},
+// The standard tables: the lowest value, the (prefix length, range length) of each range
+// line, then the prefix lengths of the lower range, upper range and out-of-band lines (0
+// where the table has none).
+struct StandardTable {
+  int64_t low;
+  std::vector<std::pair<int, int>> fields;
+  int lower_prefix;
+  int upper_prefix;
+  int oob_prefix;
 };
+
+// clang-format off
+const StandardTable kStandardTables[15] = {
+    {0, {{1, 4}, {2, 8}, {3, 16}}, 0, 3, 0},
+    {0, {{1, 0}, {2, 0}, {3, 0}, {4, 3}, {5, 6}}, 0, 6, 6},
+    {-256, {{8, 8}, {1, 0}, {2, 0}, {3, 0}, {4, 3}, {5, 6}}, 8, 7, 6},
+    {1, {{1, 0}, {2, 0}, {3, 0}, {4, 3}, {5, 6}}, 0, 5, 0},
+    {-255, {{7, 8}, {1, 0}, {2, 0}, {3, 0}, {4, 3}, {5, 6}}, 7, 6, 0},
+    {-2048, {{5, 10}, {4, 9}, {4, 8}, {4, 7}, {5, 6}, {5, 5}, {4, 5}, {2, 7}, {3, 7}, {3, 8},
+             {4, 9}, {4, 10}}, 6, 6, 0},
+    {-1024, {{4, 9}, {3, 8}, {4, 7}, {5, 6}, {5, 5}, {4, 5}, {4, 5}, {5, 5}, {5, 6}, {4, 7},
+             {3, 8}, {3, 9}, {3, 10}}, 5, 5, 0},
+    {-15, {{8, 3}, {9, 1}, {8, 1}, {9, 0}, {7, 0}, {4, 0}, {2, 1}, {5, 0}, {6, 0}, {3, 4},
+           {6, 1}, {4, 4}, {4, 5}, {5, 6}, {5, 7}, {6, 7}, {7, 8}, {6, 10}}, 9, 9, 2},
+    {-31, {{8, 4}, {9, 2}, {8, 2}, {9, 1}, {7, 1}, {4, 1}, {3, 1}, {3, 1}, {5, 1}, {6, 1},
+           {3, 5}, {6, 2}, {4, 5}, {4, 6}, {5, 7}, {5, 8}, {6, 8}, {7, 9}, {6, 11}}, 9, 9, 2},
+    {-21, {{7, 4}, {8, 0}, {7, 0}, {5, 0}, {2, 2}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {2, 6},
+           {5, 5}, {6, 5}, {6, 6}, {6, 7}, {6, 8}, {6, 9}, {6, 10}, {7, 11}}, 8, 8, 2},
+    {1, {{1, 0}, {2, 1}, {4, 0}, {4, 1}, {5, 1}, {5, 2}, {6, 2}, {7, 2}, {7, 3}, {7, 4},
+         {7, 5}, {7, 6}}, 0, 7, 0},
+    {1, {{1, 0}, {2, 0}, {3, 1}, {5, 0}, {5, 1}, {6, 1}, {7, 0}, {7, 1}, {7, 2}, {7, 3},
+         {7, 4}, {8, 5}}, 0, 8, 0},
+    {1, {{1, 0}, {3, 0}, {4, 0}, {5, 0}, {4, 1}, {3, 3}, {6, 1}, {6, 2}, {6, 3}, {6, 4},
+         {6, 5}, {7, 6}}, 0, 7, 0},
+    {-2, {{3, 0}, {3, 0}, {1, 0}, {3, 0}, {3, 0}}, 0, 0, 0},
+    {-24, {{7, 4}, {6, 2}, {5, 1}, {4, 0}, {3, 0}, {1, 0}, {3, 0}, {4, 0}, {5, 1}, {6, 2},
+           {7, 4}}, 7, 7, 0},
+};
+// clang-format on
 
 }  // namespace
 
@@ -196,11 +107,12 @@ std::unique_ptr<HuffmanTable> HuffmanTable::Build(std::vector<HuffmanLine> lines
     table->first_line_[length] = line_index;
     line_index += table->count_[length];
   }
-  for (int length = 1; length <= kMaxCodeLength; ++length) {
-    for (const HuffmanLine& line : lines) {
-      if (line.prefix_length == length) table->lines_.push_back(line);
-    }
+  for (const HuffmanLine& line : lines) {
+    if (line.prefix_length > 0) table->lines_.push_back(line);
   }
+  std::stable_sort(
+      table->lines_.begin(), table->lines_.end(),
+      [](const HuffmanLine& a, const HuffmanLine& b) { return a.prefix_length < b.prefix_length; });
   return table;
 }
 
@@ -224,8 +136,9 @@ Jbig2Result HuffmanTable::Decode(Jbig2BitReader* reader, int64_t* value) const {
 const HuffmanTable& StandardHuffmanTable(int number) {
   static const std::vector<std::unique_ptr<HuffmanTable>> tables = [] {
     std::vector<std::unique_ptr<HuffmanTable>> built;
-    for (const std::vector<HuffmanLine>& lines : kStandardLines) {
-      built.push_back(HuffmanTable::Build(lines));
+    for (const StandardTable& table : kStandardTables) {
+      built.push_back(HuffmanTable::Build(TableLines(table.fields, table.low, table.lower_prefix,
+                                                     table.upper_prefix, table.oob_prefix)));
     }
     return built;
   }();
@@ -246,35 +159,31 @@ std::unique_ptr<HuffmanTable> ParseHuffmanTable(const uint8_t* data, size_t size
   const int64_t high = signed32(data + 5);
   if (high < low) return nullptr;
   Jbig2BitReader reader(data + 9, size - 9);
-  std::vector<HuffmanLine> lines;
-  auto read_prefix = [&](HuffmanLine* line) {
-    uint32_t prefix = 0;
-    if (!reader.Read(prefix_bits, &prefix)) return false;
-    line->prefix_length = static_cast<int>(prefix);
+  auto read = [&reader](int bits, int* value) {
+    uint32_t field = 0;
+    if (!reader.Read(bits, &field)) return false;
+    *value = static_cast<int>(field);
     return true;
   };
+  std::vector<std::pair<int, int>> fields;
   for (int64_t range_low = low; range_low < high;) {
-    HuffmanLine line;
-    uint32_t range_length = 0;
-    if (lines.size() >= kMaxTableLines || !read_prefix(&line) ||
-        !reader.Read(range_bits, &range_length) || range_length > 32) {
+    int prefix_length = 0;
+    int range_length = 0;
+    if (fields.size() >= kMaxTableLines || !read(prefix_bits, &prefix_length) ||
+        !read(range_bits, &range_length) || range_length > 32) {
       return nullptr;
     }
-    line.range_length = static_cast<int>(range_length);
-    line.range_low = range_low;
-    lines.push_back(line);
+    fields.emplace_back(prefix_length, range_length);
     range_low += int64_t{1} << range_length;
   }
-  HuffmanLine lower{0, 32, low - 1, HuffmanLine::kLower};
-  HuffmanLine upper{0, 32, high, HuffmanLine::kUpper};
-  HuffmanLine oob{0, 0, 0, HuffmanLine::kOob};
-  if (!read_prefix(&lower) || !read_prefix(&upper) || (has_oob && !read_prefix(&oob))) {
+  int lower_prefix = 0;
+  int upper_prefix = 0;
+  int oob_prefix = 0;
+  if (!read(prefix_bits, &lower_prefix) || !read(prefix_bits, &upper_prefix) ||
+      (has_oob && !read(prefix_bits, &oob_prefix))) {
     return nullptr;
   }
-  lines.push_back(lower);
-  lines.push_back(upper);
-  if (has_oob) lines.push_back(oob);
-  return HuffmanTable::Build(std::move(lines));
+  return HuffmanTable::Build(TableLines(fields, low, lower_prefix, upper_prefix, oob_prefix));
 }
 
 std::unique_ptr<HuffmanTable> ReadSymbolIdTable(Jbig2BitReader* reader, size_t symbol_count) {
