@@ -185,6 +185,14 @@ void CidFont::LoadFace(const QPDFObjectHandle& dict, const QPDFObjectHandle& cid
   }
   SubstituteFace substitute = FindSubstitute(request);
   if (!substitute.path.empty()) face_ = cache.SystemFace(substitute.path, substitute.index);
+  // Without a ToUnicode map nothing tells the characters of an Identity-mapped TrueType font;
+  // the Windows core fonts keep the standard Macintosh order for their first glyphs.
+  QPDFObjectHandle cid_to_gid = DictValue(cid_font, "/CIDToGIDMap");
+  standard_mac_order_ =
+      !to_unicode_ && !collection_unicode_ && cmap_->identity() &&
+      NameValue(DictValue(cid_font, "/Subtype")) == "CIDFontType2" &&
+      (!cid_to_gid.isInitialized() || cid_to_gid.isNull() || NameValue(cid_to_gid) == "Identity") &&
+      IsWindowsCoreTrueType(request.base_font);
   if (!request.ordering.empty() && request.ordering != "Identity") {
     request.ordering.clear();
     SubstituteFace latin = FindSubstitute(request);
@@ -269,13 +277,20 @@ std::u32string CidFont::CidUnicode(uint32_t code) const {
   if (!embedded_ && to_unicode_ && to_unicode_->Lookup(code, &text) && !text.empty()) {
     return text;
   }
+  if (standard_mac_order_) return StandardOrderUnicode(code);
   if (collection_unicode_ && collection_unicode_->Lookup(Cid(code), &text)) return text;
   return std::u32string();
+}
+
+std::u32string CidFont::StandardOrderUnicode(uint32_t code) const {
+  const char* name = StandardMacGlyphName(Cid(code));
+  return name ? GlyphNameToUnicode(name) : std::u32string();
 }
 
 std::u32string CidFont::Unicode(uint32_t code) const {
   std::u32string text;
   if (to_unicode_ && to_unicode_->Lookup(code, &text) && !text.empty()) return text;
+  if (standard_mac_order_) return StandardOrderUnicode(code);
   if (embedded_ && face_->HasGlyphNames()) {
     if (unsigned gid = GlyphIndex(code)) {
       text = GlyphNameToUnicode(face_->GlyphName(gid));

@@ -67,6 +67,9 @@ class CidFont : public FontBase {
   const Glyph& CachedGlyph(uint32_t code) const;
   // The unicode of a CID through the collection's map (or ToUnicode for a substitute).
   std::u32string CidUnicode(uint32_t code) const;
+  // For a font whose CIDs are glyph indices of a Windows core font that is not embedded: the
+  // character of the glyph's standard Macintosh name; empty beyond those names.
+  std::u32string StandardOrderUnicode(uint32_t code) const;
 
   std::shared_ptr<const CMap> cmap_;
   std::shared_ptr<const ToUnicodeMap> collection_unicode_;
@@ -74,6 +77,8 @@ class CidFont : public FontBase {
   std::string ordering_;
   bool cid_keyed_ = false;
   bool identity_cid_to_gid_ = true;
+  // CIDs are glyph indices of a Windows core TrueType font that the PDF does not embed.
+  bool standard_mac_order_ = false;
   std::vector<uint16_t> cid_to_gid_;
   float default_width_ = 1000;
   RangeMap<float, Same> widths_;

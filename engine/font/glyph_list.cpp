@@ -29,10 +29,12 @@ bool ParseHex(std::string_view s, uint32_t* value) {
 
 bool IsScalar(uint32_t v) { return v < 0xD800 || (v > 0xDFFF && v <= 0x10FFFF); }
 
-bool AppendListName(std::string_view name, std::u32string* out) {
-  const GlyphListEntry* end = kGlyphList + kGlyphListSize;
+// Appends the characters of `name` in a name-sorted list; false when it is not there.
+bool AppendFromList(const GlyphListEntry* list, size_t size, std::string_view name,
+                    std::u32string* out) {
+  const GlyphListEntry* end = list + size;
   const GlyphListEntry* it = std::lower_bound(
-      kGlyphList, end, name,
+      list, end, name,
       [](const GlyphListEntry& e, std::string_view n) { return std::string_view(e.name) < n; });
   if (it == end || std::string_view(it->name) != name) return false;
   for (uint16_t unit : it->units) {
@@ -43,7 +45,7 @@ bool AppendListName(std::string_view name, std::u32string* out) {
 
 // One component of a name (no '_' and no '.').
 void AppendComponent(std::string_view c, std::u32string* out) {
-  if (AppendListName(c, out)) return;
+  if (AppendFromList(kGlyphList, kGlyphListSize, c, out)) return;
   if (c.size() >= 7 && c.size() % 4 == 3 && c.substr(0, 3) == "uni") {
     std::u32string units;
     for (size_t i = 3; i < c.size(); i += 4) {
@@ -73,6 +75,17 @@ std::u32string GlyphNameToUnicode(std::string_view name) {
     name.remove_prefix(bar + 1);
   }
   return out;
+}
+
+std::u32string DingbatNameToUnicode(std::string_view name) {
+  std::u32string out;
+  AppendFromList(kDingbatsGlyphList, kDingbatsGlyphListSize, name, &out);
+  return out;
+}
+
+const char* StandardMacGlyphName(unsigned index) {
+  constexpr unsigned kCount = sizeof(kStandardMacGlyphOrder) / sizeof(kStandardMacGlyphOrder[0]);
+  return index < kCount ? kStandardMacGlyphOrder[index] : nullptr;
 }
 
 const char* UnicodeToGlyphName(char32_t code_point) {

@@ -36,6 +36,8 @@ SimpleFont::SimpleFont(const QPDFObjectHandle& dict, FontCache& cache) {
   has_missing_width_ = descriptor.has_missing_width;
   LoadFace(base_font, descriptor, cache);
   ReadEncoding(dict);
+  dingbat_names_ = symbolic_ || base_encoding_ == BaseEncoding::kZapfDingbats ||
+                   StandardFontFromName(base_font) == StandardFont::kZapfDingbats;
   ReadWidths(dict);
   SetMetrics(descriptor);
   to_unicode_ = ReadToUnicode(dict);
@@ -194,7 +196,7 @@ unsigned SimpleFont::SelectByName(int code) const {
   if (unsigned gid = face_->GlyphByName(name.c_str())) return gid;
   unsigned index = 0;
   if (GlyphIndexFromName(name, &index) && index < face_->GlyphCount()) return index;
-  std::u32string text = GlyphNameToUnicode(name);
+  std::u32string text = NameUnicode(name);
   if (text.size() == 1 && face_->SelectEncoding(FT_ENCODING_UNICODE)) {
     if (unsigned gid = face_->CharIndex(text[0])) return gid;
   }
@@ -218,7 +220,7 @@ unsigned SimpleFont::SelectTrueType(int code) const {
   auto by_name = [this, code]() -> unsigned {
     const std::string& name = names_[code];
     if (name.empty()) return 0;
-    std::u32string text = GlyphNameToUnicode(name);
+    std::u32string text = NameUnicode(name);
     if (text.size() == 1 && face_->SelectCmap(3, 1)) {
       if (unsigned gid = face_->CharIndex(text[0])) return gid;
     }
@@ -241,17 +243,23 @@ unsigned SimpleFont::SelectTrueType(int code) const {
   return gid;
 }
 
+std::u32string SimpleFont::NameUnicode(const std::string& name) const {
+  std::u32string text = GlyphNameToUnicode(name);
+  if (text.empty() && dingbat_names_) text = DingbatNameToUnicode(name);
+  return text;
+}
+
 std::u32string SimpleFont::Unicode(uint32_t code) const {
   std::u32string text;
   if (to_unicode_ && to_unicode_->Lookup(code, &text) && !text.empty()) return text;
   if (code > 255) return std::u32string();
   if (!names_[code].empty()) {
-    text = GlyphNameToUnicode(names_[code]);
+    text = NameUnicode(names_[code]);
     if (!text.empty()) return text;
   }
   if (face_) {
     if (unsigned gid = GlyphIndex(code)) {
-      text = GlyphNameToUnicode(face_->GlyphName(gid));
+      text = NameUnicode(face_->GlyphName(gid));
       if (!text.empty()) return text;
     }
   }

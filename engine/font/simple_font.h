@@ -44,11 +44,15 @@ class SimpleFont : public FontBase {
   unsigned SelectGlyph(int code) const;
   unsigned SelectByName(int code) const;
   unsigned SelectTrueType(int code) const;
+  // The unicode of a glyph name: the glyph list, then the dingbat names where they apply.
+  std::u32string NameUnicode(const std::string& name) const;
 
   std::array<std::string, 256> names_;
   BaseEncoding base_encoding_ = BaseEncoding::kStandard;
   StandardFont standard_ = StandardFont::kNone;
   bool symbolic_ = false;
+  // Glyph names a1..a191 are ZapfDingbats names: in ZapfDingbats and in symbolic fonts.
+  bool dingbat_names_ = false;
   int first_char_ = 0;
   std::vector<float> widths_;  // NaN for entries that are not numbers
   bool has_widths_ = false;

@@ -347,6 +347,15 @@ StandardFont StandardFontFromName(std::string_view base_font) {
   return StandardFont::kNone;
 }
 
+bool IsWindowsCoreTrueType(std::string_view base_font) {
+  if (StandardFontFromName(base_font) == StandardFont::kNone) return false;
+  std::string name = Normalize(StripSubsetPrefix(base_font));
+  for (const char* family : {"arial", "timesnewroman", "couriernew"}) {
+    if (name.compare(0, std::strlen(family), family) == 0) return true;
+  }
+  return false;
+}
+
 SubstituteFace FindSubstitute(const SubstituteRequest& request) {
   const SystemFontIndex& index = SystemFontIndex::Get();
   StandardFont standard = StandardFontFromName(request.base_font);

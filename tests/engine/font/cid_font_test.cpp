@@ -228,6 +228,83 @@ TEST(CidFontTest, IdentitySubstitutesThroughToUnicode) {
   EXPECT_EQ(latin->Unicode(6), U"A");
 }
 
+// The glyph the substitute of `font` has for a character, 0 when none.
+unsigned SubstituteGlyph(const CidFont& font, char32_t c) {
+  if (!font.face() || !font.face()->SelectEncoding(FT_ENCODING_UNICODE)) return 0;
+  return font.face()->CharIndex(c);
+}
+
+// A non-embedded Windows core TrueType font with Identity CIDs and no ToUnicode: its CIDs are
+// glyph indices in the standard Macintosh order (36 is "A", 68 "a", 3 "space").
+TEST(CidFontTest, WindowsCoreFontsByStandardGlyphOrder) {
+  const struct {
+    const char* name;
+    const char* base_font;
+    const char* descendant;
+    bool standard_order;
+  } kCases[] = {
+      {"Arial,Bold", "/Arial,Bold", "/Subtype /CIDFontType2", true},
+      {"TimesNewRoman", "/TimesNewRomanPS-ItalicMT", "/Subtype /CIDFontType2", true},
+      {"CourierNew", "/ABCDEF+CourierNew", "/Subtype /CIDFontType2 /CIDToGIDMap /Identity", true},
+      {"other family", "/Impact", "/Subtype /CIDFontType2", false},
+      {"Helvetica", "/Helvetica", "/Subtype /CIDFontType2", false},
+      {"CFF CIDs", "/Arial", "/Subtype /CIDFontType0", false},
+  };
+  for (const auto& c : kCases) {
+    FontFixture fixture;
+    fixture
+        .Object(10, std::string("<< /Type /Font /Subtype /Type0 /BaseFont ") + c.base_font +
+                        " /Encoding /Identity-H /DescendantFonts [11 0 R] >>")
+        .Object(11, std::string("<< /Type /Font ") + c.descendant + " /BaseFont " + c.base_font +
+                        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+                        "/Supplement 0 >> /FontDescriptor 12 0 R >>")
+        .Object(12, "<< /Type /FontDescriptor /Flags 32 >>");
+    auto font = fixture.Load(10);
+    const CidFont& cid = AsCid(font);
+    ASSERT_FALSE(cid.embedded()) << c.name;
+    if (c.standard_order) {
+      const struct {
+        uint32_t cid;
+        std::u32string text;
+      } kGlyphs[] = {{36, U"A"}, {68, U"a"}, {17, U"."}, {112, U"\u00E9"}, {226, U"\u0141"}};
+      for (const auto& g : kGlyphs) {
+        EXPECT_EQ(font->Unicode(g.cid), g.text) << c.name << " " << g.cid;
+        EXPECT_EQ(cid.GlyphIndex(g.cid), SubstituteGlyph(cid, g.text[0])) << c.name;
+        EXPECT_NE(cid.GlyphIndex(g.cid), 0u) << c.name << " " << g.cid;
+        EXPECT_NE(font->GlyphOutline(g.cid), nullptr) << c.name << " " << g.cid;
+      }
+      // Glyphs beyond the standard names are unknown: nothing drawn, no text.
+      for (uint32_t unknown : {0u, 1u, 258u, 1000u}) {
+        EXPECT_EQ(cid.GlyphIndex(unknown), 0u) << c.name << " " << unknown;
+        EXPECT_EQ(font->Unicode(unknown), U"") << c.name << " " << unknown;
+      }
+    } else {
+      EXPECT_EQ(font->Unicode(36), U"$") << c.name;  // the code itself, as before
+    }
+  }
+}
+
+// With a ToUnicode map (or an embedded program) the standard order is not assumed: the
+// substitute's glyph comes from the ToUnicode character.
+TEST(CidFontTest, ToUnicodeOverridesStandardGlyphOrder) {
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /Arial /Encoding /Identity-H "
+              "/ToUnicode 12 0 R /DescendantFonts [11 0 R] >>")
+      .Object(11,
+              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Arial /CIDSystemInfo << "
+              "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>")
+      .Stream(12, "", "1 beginbfchar <0024> <005A> endbfchar");
+  auto font = fixture.Load(10);
+  const CidFont& cid = AsCid(font);
+  EXPECT_EQ(font->Unicode(36), U"Z");
+  EXPECT_EQ(cid.GlyphIndex(36), SubstituteGlyph(cid, 'Z'));
+  EXPECT_NE(cid.GlyphIndex(36), 0u);
+  EXPECT_EQ(font->Unicode(68), U"D");  // unmapped: the code itself
+  EXPECT_EQ(cid.GlyphIndex(68), 0u);
+}
+
 TEST(CidFontTest, CjkCollectionsOverrideLatinNames) {
   SubstituteRequest request;
   request.base_font = "Arial-BoldMT";

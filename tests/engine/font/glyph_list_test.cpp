@@ -40,6 +40,37 @@ TEST(GlyphListTest, UnicodeToName) {
   EXPECT_EQ(UnicodeToGlyphName(0xE000), nullptr);
 }
 
+TEST(GlyphListTest, DingbatNames) {
+  const struct {
+    const char* name;
+    std::u32string expected;
+  } kCases[] = {
+      {"a20", U"\u2714"}, {"a1", U"\u2701"}, {"a89", U"\u2768"}, {"a191", U"\u27BE"},
+      {"a999", U""},      {"space", U""},    {"A", U""},         {"", U""},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(DingbatNameToUnicode(c.name), c.expected) << c.name;
+  }
+}
+
+TEST(GlyphListTest, StandardMacGlyphOrder) {
+  const struct {
+    unsigned index;
+    const char* name;
+  } kCases[] = {
+      {0, ".notdef"}, {3, "space"}, {36, "A"}, {68, "a"}, {257, "dcroat"}, {258, nullptr},
+  };
+  for (const auto& c : kCases) {
+    const char* name = StandardMacGlyphName(c.index);
+    if (c.name) {
+      ASSERT_NE(name, nullptr) << c.index;
+      EXPECT_STREQ(name, c.name);
+    } else {
+      EXPECT_EQ(name, nullptr) << c.index;
+    }
+  }
+}
+
 TEST(GlyphListTest, IndexNames) {
   unsigned index = 0;
   EXPECT_TRUE(GlyphIndexFromName("g42", &index));

@@ -1,6 +1,7 @@
 // Writes minimal TrueType programs for tests: glyph i (.notdef included) is a square with
 // advance 100 * i, and
-// the cmap subtables are given as (platform, encoding, code -> glyph) lists.
+// the cmap subtables are given as (platform, encoding, code -> glyph) lists. Hinting
+// bytecode (font program, control value program, each glyph's instructions) can be added.
 #ifndef TESTS_ENGINE_FONT_TRUETYPE_BUILDER_H_
 #define TESTS_ENGINE_FONT_TRUETYPE_BUILDER_H_
 
@@ -24,11 +25,23 @@ class TrueTypeBuilder {
     cmaps_.push_back(std::move(subtable));
     return *this;
   }
+  // Adds a table (e.g. "fpgm" or "prep") or replaces a generated one.
+  TrueTypeBuilder& Table(const std::string& tag, std::string data) {
+    extra_tables_[tag] = std::move(data);
+    return *this;
+  }
+  // Bytecode every glyph carries as its instructions.
+  TrueTypeBuilder& GlyphInstructions(std::string bytecode) {
+    glyph_instructions_ = std::move(bytecode);
+    return *this;
+  }
   std::string Build() const;
 
  private:
   int glyph_count_;
   std::vector<CmapSubtable> cmaps_;
+  std::map<std::string, std::string> extra_tables_;
+  std::string glyph_instructions_;
 };
 
 }  // namespace engine::font
