@@ -7,6 +7,7 @@
 
 #include "engine/image/jbig2_arithmetic.h"
 #include "engine/image/jbig2_generic.h"
+#include "engine/image/jbig2_segment_reader.h"
 #include "engine/image/jbig2_text.h"
 
 namespace engine::image {
@@ -36,57 +37,9 @@ enum SegmentType {
   kExtension = 62,
 };
 
-// Big-endian reads with bounds.
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool Has(size_t count) const { return count <= size_ - position_; }
-  uint8_t U8() { return Has(1) ? data_[position_++] : 0; }
-  uint16_t U16() { return static_cast<uint16_t>((U8() << 8) | U8()); }
-  uint32_t U32() {
-    uint32_t high = U16();
-    return (high << 16) | U16();
-  }
-  int8_t S8() { return static_cast<int8_t>(U8()); }
-  size_t position() const { return position_; }
-  void Skip(size_t count) { position_ += std::min(count, size_ - position_); }
-  const uint8_t* here() const { return data_ + position_; }
-  size_t left() const { return size_ - position_; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t position_ = 0;
-};
-
-struct RegionInfo {
-  int width = 0;
-  int height = 0;
-  int x = 0;
-  int y = 0;
-  int op = 0;
-};
-
-bool ReadRegionInfo(Reader* reader, RegionInfo* info) {
-  if (!reader->Has(17)) return false;
-  uint32_t width = reader->U32();
-  uint32_t height = reader->U32();
-  info->x = static_cast<int32_t>(reader->U32());
-  info->y = static_cast<int32_t>(reader->U32());
-  info->op = reader->U8() & 7;
-  if (width == 0 || height == 0 || width > static_cast<uint32_t>(kJbig2MaxDimension) ||
-      height > static_cast<uint32_t>(kJbig2MaxDimension) ||
-      static_cast<int64_t>(width) * height > kJbig2MaxPagePixels) {
-    return false;
-  }
-  info->width = static_cast<int>(width);
-  info->height = static_cast<int>(height);
-  return true;
-}
-
 // Reads `count` signed adaptive pixel offsets into `at`.
 template <typename T>
-bool ReadAdaptivePixels(Reader* reader, int count, T* at) {
+bool ReadAdaptivePixels(Jbig2Reader* reader, int count, T* at) {
   if (!reader->Has(count)) return false;
   for (int i = 0; i < count; ++i) at[i] = static_cast<T>(reader->S8());
   return true;
@@ -231,7 +184,7 @@ bool Jbig2Decoder::Decode(const std::string& globals, const std::string& data) {
 }
 
 bool Jbig2Decoder::ParseSegments(const uint8_t* data, size_t size) {
-  Reader reader(data, size);
+  Jbig2Reader reader(data, size);
   while (reader.Has(11)) {
     Segment segment;
     segment.number = reader.U32();
@@ -288,38 +241,38 @@ bool Jbig2Decoder::ParseSegments(const uint8_t* data, size_t size) {
 }
 
 bool Jbig2Decoder::HandleSegment(const Segment& segment, const uint8_t* data, size_t size) {
+  bool (Jbig2Decoder::*region)(const Segment&, const Jbig2RegionInfo&, Jbig2Reader*) = nullptr;
   switch (segment.type) {
     case kPageInformation:
       return PageInformation(data, size);
     case kIntermediateGenericRegion:
     case kImmediateGenericRegion:
     case kImmediateLosslessGenericRegion:
-      return GenericRegion(segment, data, size);
+      region = &Jbig2Decoder::GenericRegion;
+      break;
     case kPatternDictionary:
       return PatternDictionary(segment, data, size);
     case kIntermediateHalftoneRegion:
     case kImmediateHalftoneRegion:
     case kImmediateLosslessHalftoneRegion:
-      return HalftoneRegion(segment, data, size);
+      region = &Jbig2Decoder::HalftoneRegion;
+      break;
     case kIntermediateRefinementRegion:
     case kImmediateRefinementRegion:
     case kImmediateLosslessRefinementRegion:
-      return RefinementRegion(segment, data, size);
+      region = &Jbig2Decoder::RefinementRegion;
+      break;
     case kSymbolDictionary:
       return SymbolDictionary(segment, data, size);
     case kIntermediateTextRegion:
     case kImmediateTextRegion:
     case kImmediateLosslessTextRegion:
-      return TextRegion(segment, data, size);
+      region = &Jbig2Decoder::TextRegion;
+      break;
     case kEndOfStripe: {
-      Reader reader(data, size);
+      Jbig2Reader reader(data, size);
       if (!have_page_ || !reader.Has(4)) return false;
-      int64_t end_row = static_cast<int64_t>(reader.U32()) + 1;
-      if (page_striped_ && end_row > page_.height && end_row * page_.width <= kJbig2MaxPagePixels) {
-        page_.pixels.resize(static_cast<size_t>(end_row) * page_.width,
-                            static_cast<uint8_t>(page_default_));
-        page_.height = static_cast<int>(end_row);
-      }
+      if (page_striped_) GrowPage(static_cast<int64_t>(reader.U32()) + 1);
       return true;
     }
     case kTables:
@@ -331,10 +284,14 @@ bool Jbig2Decoder::HandleSegment(const Segment& segment, const uint8_t* data, si
     default:
       return false;
   }
+  // Every region segment draws on the page and starts with its information field.
+  Jbig2Reader reader(data, size);
+  Jbig2RegionInfo info;
+  return have_page_ && ReadRegionInfo(&reader, &info) && (this->*region)(segment, info, &reader);
 }
 
 bool Jbig2Decoder::PageInformation(const uint8_t* data, size_t size) {
-  Reader reader(data, size);
+  Jbig2Reader reader(data, size);
   if (!reader.Has(19)) return false;
   uint32_t width = reader.U32();
   uint32_t height = reader.U32();
@@ -354,15 +311,16 @@ bool Jbig2Decoder::PageInformation(const uint8_t* data, size_t size) {
   return true;
 }
 
-void Jbig2Decoder::PlaceRegion(const Jbig2Bitmap& region, int x, int y, int op) {
-  if (page_striped_ && static_cast<int64_t>(y) + region.height > page_.height) {
-    int64_t height = static_cast<int64_t>(y) + region.height;
-    if (height * page_.width <= kJbig2MaxPagePixels) {
-      page_.pixels.resize(static_cast<size_t>(height) * page_.width,
-                          static_cast<uint8_t>(page_default_));
-      page_.height = static_cast<int>(height);
-    }
+void Jbig2Decoder::GrowPage(int64_t height) {
+  if (height > page_.height && height * page_.width <= kJbig2MaxPagePixels) {
+    page_.pixels.resize(static_cast<size_t>(height) * page_.width,
+                        static_cast<uint8_t>(page_default_));
+    page_.height = static_cast<int>(height);
   }
+}
+
+void Jbig2Decoder::PlaceRegion(const Jbig2Bitmap& region, int x, int y, int op) {
+  if (page_striped_) GrowPage(static_cast<int64_t>(y) + region.height);
   page_.Compose(region, x, y, op);
 }
 
@@ -408,27 +366,25 @@ bool Jbig2Decoder::Tables(const Segment& segment, const uint8_t* data, size_t si
   return true;
 }
 
-bool Jbig2Decoder::GenericRegion(const Segment& segment, const uint8_t* data, size_t size) {
-  if (!have_page_) return false;
-  Reader reader(data, size);
-  RegionInfo info;
-  if (!ReadRegionInfo(&reader, &info) || !reader.Has(1)) return false;
-  uint8_t flags = reader.U8();
+bool Jbig2Decoder::GenericRegion(const Segment& segment, const Jbig2RegionInfo& info,
+                                 Jbig2Reader* reader) {
+  if (!reader->Has(1)) return false;
+  uint8_t flags = reader->U8();
   const bool mmr = flags & 1;
   GenericParams params;
   params.width = info.width;
   params.height = info.height;
   params.template_number = (flags >> 1) & 3;
   params.typical_prediction = (flags >> 3) & 1;
-  if (!mmr && !ReadAdaptivePixels(&reader, params.template_number == 0 ? 8 : 2, params.at)) {
+  if (!mmr && !ReadAdaptivePixels(reader, params.template_number == 0 ? 8 : 2, params.at)) {
     return false;
   }
-  size_t length = reader.left();
-  if (segment.unknown_length && length >= 6 && data[size - 6] == (mmr ? 0x00 : 0xFF) &&
-      data[size - 5] == (mmr ? 0x00 : 0xAC)) {
+  size_t length = reader->left();
+  const uint8_t* end = reader->here() + length;
+  if (segment.unknown_length && length >= 6 && end[-6] == (mmr ? 0x00 : 0xFF) &&
+      end[-5] == (mmr ? 0x00 : 0xAC)) {
     // A region of unknown height ends with its row count.
-    uint32_t rows =
-        (data[size - 4] << 24) | (data[size - 3] << 16) | (data[size - 2] << 8) | data[size - 1];
+    uint32_t rows = (uint32_t{end[-4]} << 24) | (end[-3] << 16) | (end[-2] << 8) | end[-1];
     if (rows > 0 && rows < static_cast<uint32_t>(params.height)) {
       params.height = static_cast<int>(rows);
     }
@@ -436,9 +392,9 @@ bool Jbig2Decoder::GenericRegion(const Segment& segment, const uint8_t* data, si
   }
   Jbig2Bitmap region;
   if (mmr) {
-    region = DecodeGenericMmr(params.width, params.height, reader.here(), length);
+    region = DecodeGenericMmr(params.width, params.height, reader->here(), length);
   } else {
-    MqDecoder decoder(reader.here(), length);
+    MqDecoder decoder(reader->here(), length);
     std::vector<MqContext> contexts;
     region = DecodeGenericArithmetic(params, &decoder, &contexts);
   }
@@ -447,7 +403,7 @@ bool Jbig2Decoder::GenericRegion(const Segment& segment, const uint8_t* data, si
 }
 
 bool Jbig2Decoder::SymbolDictionary(const Segment& segment, const uint8_t* data, size_t size) {
-  Reader reader(data, size);
+  Jbig2Reader reader(data, size);
   if (!reader.Has(2)) return false;
   const uint16_t flags = reader.U16();
   const bool huffman = flags & 1;
@@ -570,12 +526,10 @@ bool Jbig2Decoder::SymbolDictionary(const Segment& segment, const uint8_t* data,
   return true;
 }
 
-bool Jbig2Decoder::TextRegion(const Segment& segment, const uint8_t* data, size_t size) {
-  if (!have_page_) return false;
-  Reader reader(data, size);
-  RegionInfo info;
-  if (!ReadRegionInfo(&reader, &info) || !reader.Has(2)) return false;
-  const uint16_t flags = reader.U16();
+bool Jbig2Decoder::TextRegion(const Segment& segment, const Jbig2RegionInfo& info,
+                              Jbig2Reader* reader) {
+  if (!reader->Has(2)) return false;
+  const uint16_t flags = reader->U16();
   const bool huffman = flags & 1;
   TextParams text;
   text.width = info.width;
@@ -592,20 +546,20 @@ bool Jbig2Decoder::TextRegion(const Segment& segment, const uint8_t* data, size_
   text.refine_params.template_number = (flags >> 15) & 1;
   uint16_t table_flags = 0;
   if (huffman) {
-    if (!reader.Has(2)) return false;
-    table_flags = reader.U16();
+    if (!reader->Has(2)) return false;
+    table_flags = reader->U16();
   }
   if (text.refine && text.refine_params.template_number == 0 &&
-      !ReadAdaptivePixels(&reader, 4, text.refine_params.at)) {
+      !ReadAdaptivePixels(reader, 4, text.refine_params.at)) {
     return false;
   }
-  if (!reader.Has(4)) return false;
-  text.instances = reader.U32();
+  if (!reader->Has(4)) return false;
+  text.instances = reader->U32();
 
   const std::vector<std::shared_ptr<const Jbig2Bitmap>> symbols = ReferredSymbols(segment);
   Jbig2Bitmap region;
   if (huffman) {
-    Jbig2BitReader bits(reader.here(), reader.left());
+    Jbig2BitReader bits(reader->here(), reader->left());
     HuffmanSymbolCoder coder(&bits);
     if (!SelectTables(table_flags, kTextTables, ReferredTables(segment), &coder)) return false;
     coder.SetStripBits(strip_bits);
@@ -616,7 +570,7 @@ bool Jbig2Decoder::TextRegion(const Segment& segment, const uint8_t* data, size_
   } else {
     int code_length = 0;
     while ((size_t{1} << code_length) < symbols.size()) ++code_length;
-    MqDecoder decoder(reader.here(), reader.left());
+    MqDecoder decoder(reader->here(), reader->left());
     TextDecoders decoders;
     decoders.SetCodeLength(code_length);
     ArithmeticSymbolCoder coder(&decoder, &decoders);
@@ -626,16 +580,14 @@ bool Jbig2Decoder::TextRegion(const Segment& segment, const uint8_t* data, size_
   return true;
 }
 
-bool Jbig2Decoder::RefinementRegion(const Segment& segment, const uint8_t* data, size_t size) {
-  if (!have_page_) return false;
-  Reader reader(data, size);
-  RegionInfo info;
-  if (!ReadRegionInfo(&reader, &info) || !reader.Has(1)) return false;
-  const uint8_t flags = reader.U8();
+bool Jbig2Decoder::RefinementRegion(const Segment& segment, const Jbig2RegionInfo& info,
+                                    Jbig2Reader* reader) {
+  if (!reader->Has(1)) return false;
+  const uint8_t flags = reader->U8();
   RefineParams refine;
   refine.template_number = flags & 1;
   const bool typical = (flags >> 1) & 1;
-  if (refine.template_number == 0 && !ReadAdaptivePixels(&reader, 4, refine.at)) return false;
+  if (refine.template_number == 0 && !ReadAdaptivePixels(reader, 4, refine.at)) return false;
   // The reference: an intermediate region this one refers to, else the page beneath it.
   const Jbig2Bitmap* reference = nullptr;
   Jbig2Bitmap page_part;
@@ -648,7 +600,7 @@ bool Jbig2Decoder::RefinementRegion(const Segment& segment, const uint8_t* data,
     page_part.Compose(page_, -info.x, -info.y, 4);
     reference = &page_part;
   }
-  MqDecoder decoder(reader.here(), reader.left());
+  MqDecoder decoder(reader->here(), reader->left());
   std::vector<MqContext> contexts;
   Jbig2Bitmap region = DecodeRefinement(info.width, info.height, refine, *reference, 0, 0, typical,
                                         &decoder, &contexts);
@@ -657,7 +609,7 @@ bool Jbig2Decoder::RefinementRegion(const Segment& segment, const uint8_t* data,
 }
 
 bool Jbig2Decoder::PatternDictionary(const Segment& segment, const uint8_t* data, size_t size) {
-  Reader reader(data, size);
+  Jbig2Reader reader(data, size);
   if (!reader.Has(7)) return false;
   const uint8_t flags = reader.U8();
   const int width = reader.U8();
@@ -692,23 +644,21 @@ bool Jbig2Decoder::PatternDictionary(const Segment& segment, const uint8_t* data
   return true;
 }
 
-bool Jbig2Decoder::HalftoneRegion(const Segment& segment, const uint8_t* data, size_t size) {
-  if (!have_page_) return false;
-  Reader reader(data, size);
-  RegionInfo info;
-  if (!ReadRegionInfo(&reader, &info) || !reader.Has(21)) return false;
-  const uint8_t flags = reader.U8();
+bool Jbig2Decoder::HalftoneRegion(const Segment& segment, const Jbig2RegionInfo& info,
+                                  Jbig2Reader* reader) {
+  if (!reader->Has(21)) return false;
+  const uint8_t flags = reader->U8();
   const bool mmr = flags & 1;
   const int template_number = (flags >> 1) & 3;
   const bool enable_skip = (flags >> 3) & 1;
   const int op = (flags >> 4) & 7;
   const int default_pixel = (flags >> 7) & 1;
-  const uint32_t grid_width = reader.U32();
-  const uint32_t grid_height = reader.U32();
-  const int64_t grid_x = static_cast<int32_t>(reader.U32());
-  const int64_t grid_y = static_cast<int32_t>(reader.U32());
-  const int64_t vector_x = reader.U16();
-  const int64_t vector_y = reader.U16();
+  const uint32_t grid_width = reader->U32();
+  const uint32_t grid_height = reader->U32();
+  const int64_t grid_x = static_cast<int32_t>(reader->U32());
+  const int64_t grid_y = static_cast<int32_t>(reader->U32());
+  const int64_t vector_x = reader->U16();
+  const int64_t vector_y = reader->U16();
   if (grid_width == 0 || grid_height == 0 ||
       grid_width > static_cast<uint32_t>(kJbig2MaxDimension) ||
       grid_height > static_cast<uint32_t>(kJbig2MaxDimension) ||
@@ -755,16 +705,16 @@ bool Jbig2Decoder::HalftoneRegion(const Segment& segment, const uint8_t* data, s
   params.template_number = template_number;
   if (template_number > 1) params.at[0] = 2;
   params.skip = enable_skip ? &skip : nullptr;
-  MqDecoder decoder(reader.here(), reader.left());
+  MqDecoder decoder(reader->here(), reader->left());
   std::vector<MqContext> contexts;
   size_t offset = 0;
   for (int plane = planes - 1; plane >= 0; --plane) {
     Jbig2Bitmap bits;
     if (mmr) {
       size_t consumed = 0;
-      bits = DecodeGenericMmr(columns, rows, reader.here() + offset, reader.left() - offset,
+      bits = DecodeGenericMmr(columns, rows, reader->here() + offset, reader->left() - offset,
                               &consumed);
-      offset = std::min(reader.left(), offset + consumed);
+      offset = std::min(reader->left(), offset + consumed);
     } else {
       bits = DecodeGenericArithmetic(params, &decoder, &contexts);
     }

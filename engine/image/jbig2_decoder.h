@@ -14,6 +14,7 @@
 
 #include "engine/image/jbig2_bitmap.h"
 #include "engine/image/jbig2_huffman.h"
+#include "engine/image/jbig2_segment_reader.h"
 #include "engine/image/jbig2_symbol_coder.h"
 #include "engine/image/sample_rows.h"
 
@@ -39,13 +40,15 @@ class Jbig2Decoder {
   bool ParseSegments(const uint8_t* data, size_t size);
   bool HandleSegment(const Segment& segment, const uint8_t* data, size_t size);
   bool PageInformation(const uint8_t* data, size_t size);
-  bool GenericRegion(const Segment& segment, const uint8_t* data, size_t size);
+  bool GenericRegion(const Segment& segment, const Jbig2RegionInfo& info, Jbig2Reader* reader);
   bool SymbolDictionary(const Segment& segment, const uint8_t* data, size_t size);
-  bool TextRegion(const Segment& segment, const uint8_t* data, size_t size);
-  bool RefinementRegion(const Segment& segment, const uint8_t* data, size_t size);
+  bool TextRegion(const Segment& segment, const Jbig2RegionInfo& info, Jbig2Reader* reader);
+  bool RefinementRegion(const Segment& segment, const Jbig2RegionInfo& info, Jbig2Reader* reader);
   bool PatternDictionary(const Segment& segment, const uint8_t* data, size_t size);
-  bool HalftoneRegion(const Segment& segment, const uint8_t* data, size_t size);
+  bool HalftoneRegion(const Segment& segment, const Jbig2RegionInfo& info, Jbig2Reader* reader);
   bool Tables(const Segment& segment, const uint8_t* data, size_t size);
+  // Extends a striped page of still unknown height to `height` rows.
+  void GrowPage(int64_t height);
   void PlaceRegion(const Jbig2Bitmap& region, int x, int y, int op);
   // Keeps an intermediate region for refinement, or draws an immediate one on the page.
   void FinishRegion(const Segment& segment, Jbig2Bitmap region, int x, int y, int op);

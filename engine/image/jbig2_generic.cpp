@@ -14,9 +14,9 @@ struct TemplatePixel {
   int y;
 };
 
-// The four context templates as runs of pixels on the rows above and on the current row,
-// in raster order (the context's most significant bit first), with the nominal positions
-// of their adaptive pixels.
+// A context template: runs of pixels on rows relative to the current one, in raster order
+// (the context's most significant bit first), with the nominal positions of its adaptive
+// pixels.
 struct TemplateShape {
   struct Run {
     int y;
@@ -29,6 +29,7 @@ struct TemplateShape {
   int at_count;
 };
 
+// The generic region templates.
 constexpr TemplateShape kTemplateShapes[4] = {
     {{{-2, -2, 2}, {-1, -3, 3}, {0, -4, -1}}, 3, {3, -1, -3, -1, 2, -2, -2, -2}, 4},
     {{{-2, -1, 2}, {-1, -2, 3}, {0, -3, -1}}, 3, {3, -1}, 1},
@@ -36,10 +37,16 @@ constexpr TemplateShape kTemplateShapes[4] = {
     {{{-1, -3, 2}, {0, -4, -1}, {0, 0, -1}}, 2, {2, -1}, 1},
 };
 
-// The context pixels of `params`: its template with the adaptive pixels moved to their
-// offsets.
-std::vector<TemplatePixel> ContextPixels(const GenericParams& params) {
-  const TemplateShape& shape = kTemplateShapes[params.template_number & 3];
+// The refinement templates: the pixels of the bitmap being decoded, then those of the
+// reference around the pixel's position in it.
+constexpr TemplateShape kRefineShapes[2][2] = {
+    {{{{-1, -1, 1}, {0, -1, -1}}, 2, {-1, -1}, 1},
+     {{{-1, -1, 1}, {0, -1, 1}, {1, -1, 1}}, 3, {-1, -1}, 1}},
+    {{{{-1, -1, 1}, {0, -1, -1}}, 2, {}, 0}, {{{-1, 0, 0}, {0, -1, 1}, {1, 0, 1}}, 3, {}, 0}},
+};
+
+// The pixels of `shape` with its adaptive pixels moved to the offsets `at`.
+std::vector<TemplatePixel> ShapePixels(const TemplateShape& shape, const int* at) {
   std::vector<TemplatePixel> pixels;
   for (int r = 0; r < shape.run_count; ++r) {
     const TemplateShape::Run& run = shape.runs[r];
@@ -47,7 +54,7 @@ std::vector<TemplatePixel> ContextPixels(const GenericParams& params) {
       TemplatePixel pixel{x, run.y};
       for (int i = 0; i < shape.at_count; ++i) {
         if (x == shape.nominal_at[2 * i] && run.y == shape.nominal_at[2 * i + 1]) {
-          pixel = {params.at[2 * i], params.at[2 * i + 1]};
+          pixel = {at[2 * i], at[2 * i + 1]};
         }
       }
       pixels.push_back(pixel);
@@ -64,7 +71,8 @@ constexpr uint32_t kTypicalContexts[4] = {0x9B25, 0x0795, 0x00E5, 0x0195};
 Jbig2Bitmap DecodeGenericArithmetic(const GenericParams& params, MqDecoder* decoder,
                                     std::vector<MqContext>* contexts) {
   Jbig2Bitmap bitmap(params.width, params.height);
-  const std::vector<TemplatePixel> pixels = ContextPixels(params);
+  const std::vector<TemplatePixel> pixels =
+      ShapePixels(kTemplateShapes[params.template_number & 3], params.at);
   const size_t count = pixels.size();
   contexts->resize(size_t{1} << count);
   bool typical = false;
@@ -123,29 +131,15 @@ Jbig2Bitmap DecodeGenericMmr(int width, int height, const uint8_t* data, size_t 
 Jbig2Bitmap DecodeRefinement(int width, int height, const RefineParams& params,
                              const Jbig2Bitmap& reference, int dx, int dy, bool typical_prediction,
                              MqDecoder* decoder, std::vector<MqContext>* contexts) {
-  struct Pixel {
-    int8_t x;
-    int8_t y;
-  };
-  std::vector<Pixel> from_reference;
-  std::vector<Pixel> from_bitmap;
-  if (params.template_number == 0) {
-    from_reference = {{params.at[2], params.at[3]},
-                      {0, -1},
-                      {1, -1},
-                      {-1, 0},
-                      {0, 0},
-                      {1, 0},
-                      {-1, 1},
-                      {0, 1},
-                      {1, 1}};
-    from_bitmap = {{params.at[0], params.at[1]}, {0, -1}, {1, -1}, {-1, 0}};
-  } else {
-    from_reference = {{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    from_bitmap = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}};
-  }
+  const int template_number = params.template_number & 1;
+  const int bitmap_at[2] = {params.at[0], params.at[1]};
+  const int reference_at[2] = {params.at[2], params.at[3]};
+  const std::vector<TemplatePixel> from_bitmap =
+      ShapePixels(kRefineShapes[template_number][0], bitmap_at);
+  const std::vector<TemplatePixel> from_reference =
+      ShapePixels(kRefineShapes[template_number][1], reference_at);
   contexts->resize(size_t{1} << (from_reference.size() + from_bitmap.size()));
-  const uint32_t typical_context = params.template_number == 0 ? 0x0010 : 0x0008;
+  const uint32_t typical_context = template_number == 0 ? 0x0010 : 0x0008;
   Jbig2Bitmap bitmap(width, height);
   bool typical = false;
   for (int y = 0; y < height; ++y) {
@@ -172,10 +166,10 @@ Jbig2Bitmap DecodeRefinement(int width, int height, const RefineParams& params,
         }
       }
       uint32_t context = 0;
-      for (const Pixel& p : from_bitmap) {
+      for (const TemplatePixel& p : from_bitmap) {
         context = (context << 1) | static_cast<uint32_t>(bitmap.Get(x + p.x, y + p.y));
       }
-      for (const Pixel& p : from_reference) {
+      for (const TemplatePixel& p : from_reference) {
         context = (context << 1) | static_cast<uint32_t>(reference.Get(rx + p.x, ry + p.y));
       }
       row[x] = static_cast<uint8_t>(decoder->DecodeBit(&(*contexts)[context]));
