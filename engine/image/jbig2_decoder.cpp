@@ -338,16 +338,16 @@ void Jbig2Decoder::FinishRegion(const Segment& segment, Jbig2Bitmap region, int 
   }
 }
 
-std::vector<std::shared_ptr<const Jbig2Bitmap>> Jbig2Decoder::ReferredSymbols(
-    const Segment& segment) const {
-  std::vector<std::shared_ptr<const Jbig2Bitmap>> symbols;
+bool Jbig2Decoder::ReferredSymbols(const Segment& segment,
+                                   std::vector<std::shared_ptr<const Jbig2Bitmap>>* symbols) const {
+  symbols->clear();
   for (uint32_t referred : segment.referred) {
     auto found = symbols_.find(referred);
-    if (found != symbols_.end()) {
-      symbols.insert(symbols.end(), found->second.begin(), found->second.end());
-    }
+    if (found == symbols_.end()) continue;
+    if (found->second.size() > kJbig2MaxSymbols - symbols->size()) return false;
+    symbols->insert(symbols->end(), found->second.begin(), found->second.end());
   }
-  return symbols;
+  return true;
 }
 
 std::vector<const HuffmanTable*> Jbig2Decoder::ReferredTables(const Segment& segment) const {
@@ -426,8 +426,8 @@ bool Jbig2Decoder::SymbolDictionary(const Segment& segment, const uint8_t* data,
   const uint32_t new_count = reader.U32();
   if (new_count > kJbig2MaxSymbols || exported_count > kJbig2MaxSymbols) return false;
 
-  std::vector<std::shared_ptr<const Jbig2Bitmap>> all = ReferredSymbols(segment);
-  if (all.size() + new_count > kJbig2MaxSymbols) return false;
+  std::vector<std::shared_ptr<const Jbig2Bitmap>> all;
+  if (!ReferredSymbols(segment, &all) || all.size() + new_count > kJbig2MaxSymbols) return false;
   int code_length = 0;
   while ((size_t{1} << code_length) < all.size() + new_count) ++code_length;
 
@@ -556,7 +556,8 @@ bool Jbig2Decoder::TextRegion(const Segment& segment, const Jbig2RegionInfo& inf
   if (!reader->Has(4)) return false;
   text.instances = reader->U32();
 
-  const std::vector<std::shared_ptr<const Jbig2Bitmap>> symbols = ReferredSymbols(segment);
+  std::vector<std::shared_ptr<const Jbig2Bitmap>> symbols;
+  if (!ReferredSymbols(segment, &symbols)) return false;
   Jbig2Bitmap region;
   if (huffman) {
     Jbig2BitReader bits(reader->here(), reader->left());

@@ -52,8 +52,10 @@ class Jbig2Decoder {
   void PlaceRegion(const Jbig2Bitmap& region, int x, int y, int op);
   // Keeps an intermediate region for refinement, or draws an immediate one on the page.
   void FinishRegion(const Segment& segment, Jbig2Bitmap region, int x, int y, int op);
-  // The symbols that the symbol dictionaries `segment` refers to export, in order.
-  std::vector<std::shared_ptr<const Jbig2Bitmap>> ReferredSymbols(const Segment& segment) const;
+  // The symbols that the symbol dictionaries `segment` refers to export, in order; false
+  // when there are too many.
+  bool ReferredSymbols(const Segment& segment,
+                       std::vector<std::shared_ptr<const Jbig2Bitmap>>* symbols) const;
   // The tables of the table segments `segment` refers to, in order.
   std::vector<const HuffmanTable*> ReferredTables(const Segment& segment) const;
 
