@@ -1,6 +1,7 @@
 // Minimal TrueType writer.
 #include "tests/engine/font/truetype_builder.h"
 
+#include <tuple>
 #include <utility>
 
 namespace engine::font {
@@ -95,19 +96,22 @@ std::string TrueTypeBuilder::Build() const {
   std::string& glyf = tables["glyf"];
   std::string& loca = tables["loca"];
   for (int g = 0; g < glyph_count_; ++g) {
+    int w = 50, h = 50;
+    auto box = boxes_.find(g);
+    if (box != boxes_.end()) std::tie(w, h) = box->second;
     U16(&hmtx, 100 * g);
     U16(&hmtx, 0);
     U32(&loca, glyf.size());
     U16(&glyf, 1);
     U16(&glyf, 0);
     U16(&glyf, 0);
-    U16(&glyf, 50);
-    U16(&glyf, 50);
+    U16(&glyf, w);
+    U16(&glyf, h);
     U16(&glyf, 3);
     U16(&glyf, 0);
     for (int i = 0; i < 4; ++i) glyf.push_back(1);
-    for (int dx : {0, 50, 0, -50}) U16(&glyf, dx & 0xFFFF);
-    for (int dy : {0, 0, 50, 0}) U16(&glyf, dy & 0xFFFF);
+    for (int dx : {0, w, 0, -w}) U16(&glyf, dx & 0xFFFF);
+    for (int dy : {0, 0, h, 0}) U16(&glyf, dy & 0xFFFF);
   }
   U32(&loca, glyf.size());
 
@@ -131,6 +135,8 @@ std::string TrueTypeBuilder::Build() const {
   std::string& post = tables["post"];
   U32(&post, 0x00030000);
   for (int i = 0; i < 7; ++i) U32(&post, 0);
+
+  for (const auto& [tag, data] : extra_tables_) tables[tag] = data;
 
   std::string out;
   U32(&out, 0x00010000);

@@ -1,6 +1,6 @@
-// Writes minimal TrueType programs for tests: glyph i (.notdef included) is a square with
-// advance 100 * i, and
-// the cmap subtables are given as (platform, encoding, code -> glyph) lists.
+// Writes minimal TrueType programs for tests: glyph i (.notdef included) is a 50-unit square
+// (or a box of the size given) with advance 100 * i, the cmap subtables are given as
+// (platform, encoding, code -> glyph) lists, and further tables can be added raw.
 #ifndef TESTS_ENGINE_FONT_TRUETYPE_BUILDER_H_
 #define TESTS_ENGINE_FONT_TRUETYPE_BUILDER_H_
 
@@ -24,11 +24,23 @@ class TrueTypeBuilder {
     cmaps_.push_back(std::move(subtable));
     return *this;
   }
+  // Glyph `gid` becomes a `width` x `height` box at the origin.
+  TrueTypeBuilder& GlyphBox(int gid, int width, int height) {
+    boxes_[gid] = {width, height};
+    return *this;
+  }
+  // Adds a table as given (tag of four characters).
+  TrueTypeBuilder& Table(const std::string& tag, std::string data) {
+    extra_tables_[tag] = std::move(data);
+    return *this;
+  }
   std::string Build() const;
 
  private:
   int glyph_count_;
   std::vector<CmapSubtable> cmaps_;
+  std::map<int, std::pair<int, int>> boxes_;
+  std::map<std::string, std::string> extra_tables_;
 };
 
 }  // namespace engine::font
