@@ -49,6 +49,15 @@ class Font {
   // as long as the font.
   virtual const geom::Path* GlyphOutline(uint32_t code) const { return nullptr; }
 
+  // The outline of `code` hinted for drawing at `x_ppem` by `y_ppem` device pixels per em
+  // (light hinting: snapped to the pixel grid vertically only, so horizontal shapes and
+  // advances keep their place), in glyph space units. Null when the font cannot hint it;
+  // the caller then draws GlyphOutline. The caller keeps the result.
+  virtual std::unique_ptr<geom::Path> HintedGlyphOutline(uint32_t code, float x_ppem,
+                                                         float y_ppem) const {
+    return nullptr;
+  }
+
   // The unicode text of `code` (UTF-32, possibly several characters), empty when unknown.
   virtual std::u32string Unicode(uint32_t code) const = 0;
 

@@ -1,10 +1,17 @@
 // Shared font behaviour: metrics, ToUnicode and the outline cache.
 #include "engine/font/font_base.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/font/object_values.h"
 
 namespace engine::font {
 namespace {
+
+// A hinted outline whose box lies further than this many pixels from the unhinted one
+// is refused.
+constexpr float kMaxHintShift = 2;
 
 // ToUnicode programs larger than this are ignored.
 constexpr size_t kMaxToUnicodeSize = 16u << 20;
@@ -34,6 +41,31 @@ const geom::Path* FontBase::GlyphOutline(uint32_t code) const {
   const geom::Path* result = path.get();
   outlines_.emplace(code, std::move(path));
   return result;
+}
+
+std::unique_ptr<geom::Path> FontBase::HintedGlyphOutline(uint32_t code, float x_ppem,
+                                                         float y_ppem) const {
+  const unsigned gid = face_ ? GlyphIndex(code) : 0;
+  const FontFace* face = gid || draw_notdef_ ? GlyphFace(code) : nullptr;
+  if (!face) return nullptr;
+  // A stretched substitute glyph is drawn wider or narrower than the face's em.
+  const float stretch = GlyphStretch(code);
+  auto path = std::make_unique<geom::Path>();
+  if (!face->HintedOutline(gid, x_ppem * stretch, y_ppem, path.get()) || path->IsEmpty()) {
+    return nullptr;
+  }
+  if (stretch != 1) path->Transform(geom::Matrix(stretch, 0, 0, 1, 0, 0));
+  // Hinting moves edges by a pixel at most; an outline pushed further came from broken
+  // bytecode, and the glyph is drawn unhinted.
+  const geom::Path* plain = GlyphOutline(code);
+  if (!plain) return nullptr;
+  const geom::Rect a = plain->Bounds(), b = path->Bounds();
+  const float dx = std::max(std::fabs(a.left - b.left), std::fabs(a.right - b.right));
+  const float dy = std::max(std::fabs(a.bottom - b.bottom), std::fabs(a.top - b.top));
+  if (!(dx * x_ppem <= kMaxHintShift * 1000 && dy * y_ppem <= kMaxHintShift * 1000)) {
+    return nullptr;
+  }
+  return path;
 }
 
 void FontBase::SetMetrics(const FontDescriptor& descriptor) {

@@ -19,6 +19,8 @@ class FontBase : public Font {
   float Ascent() const override { return ascent_; }
   float Descent() const override { return descent_; }
   const geom::Path* GlyphOutline(uint32_t code) const override;
+  std::unique_ptr<geom::Path> HintedGlyphOutline(uint32_t code, float x_ppem,
+                                                 float y_ppem) const override;
 
   // The face glyphs come from (embedded program or substitute); null when none loaded.
   const FontFace* face() const { return face_.get(); }

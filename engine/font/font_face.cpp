@@ -4,9 +4,11 @@
 #include FT_CID_H
 #include FT_FONT_FORMATS_H
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
+#include <cmath>
 #include <utility>
 
 namespace engine::font {
@@ -51,6 +53,7 @@ std::shared_ptr<FontFace> FontFace::Finish(std::unique_ptr<FontFace> face, FT_Er
       FT_Set_Pixel_Sizes(face->face_, kUnitsPerEm, kUnitsPerEm) != 0) {
     return nullptr;
   }
+  face->unit_size_ = face->face_->size;
   return std::shared_ptr<FontFace>(face.release());
 }
 
@@ -161,14 +164,52 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
   return 0;
 }
 
+bool Decompose(FT_Outline* outline, geom::Path* path) {
+  static const FT_Outline_Funcs kFuncs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
+  Decomposer decomposer{path, {}};
+  if (FT_Outline_Decompose(outline, &kFuncs, &decomposer) != 0) return false;
+  if (decomposer.open) path->Close();
+  return true;
+}
+
 }  // namespace
 
 bool FontFace::Outline(unsigned gid, geom::Path* path) const {
   if (!LoadGlyph(gid) || face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
-  static const FT_Outline_Funcs kFuncs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
-  Decomposer decomposer{path, {}};
-  if (FT_Outline_Decompose(&face_->glyph->outline, &kFuncs, &decomposer) != 0) return false;
-  if (decomposer.open) path->Close();
+  return Decompose(&face_->glyph->outline, path);
+}
+
+bool FontFace::HintedOutline(unsigned gid, float x_ppem, float y_ppem, geom::Path* path) const {
+  if (gid >= GlyphCount() || !(x_ppem >= 1 && x_ppem <= kUnitsPerEm) ||
+      !(y_ppem >= 1 && y_ppem <= kUnitsPerEm) || face_->units_per_EM == 0) {
+    return false;
+  }
+  if (!hint_size_ && FT_New_Size(face_, &hint_size_) != 0) {
+    hint_size_ = nullptr;
+    return false;
+  }
+  const FT_F26Dot6 width = std::lround(x_ppem * 64), height = std::lround(y_ppem * 64);
+  bool loaded = FT_Activate_Size(hint_size_) == 0;
+  if (loaded && (width != hint_width_ || height != hint_height_)) {
+    hint_width_ = hint_height_ = 0;
+    loaded = FT_Set_Char_Size(face_, width, height, 72, 72) == 0;
+    if (loaded) {
+      hint_width_ = width;
+      hint_height_ = height;
+    }
+  }
+  loaded = loaded && FT_Load_Glyph(face_, gid, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) == 0 &&
+           face_->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
+  // FreeType may round the size it hints at (TrueType fonts asking for integer scaling):
+  // scale back by the size it used.
+  const FT_Size_Metrics& metrics = face_->size->metrics;
+  const double x_units = static_cast<double>(metrics.x_scale) * face_->units_per_EM / 65536 / 64;
+  const double y_units = static_cast<double>(metrics.y_scale) * face_->units_per_EM / 65536 / 64;
+  if (loaded) loaded = x_units > 0 && y_units > 0 && Decompose(&face_->glyph->outline, path);
+  FT_Activate_Size(unit_size_);
+  if (!loaded) return false;
+  path->Transform(geom::Matrix(static_cast<float>(kUnitsPerEm / x_units), 0, 0,
+                               static_cast<float>(kUnitsPerEm / y_units), 0, 0));
   return true;
 }
 

@@ -1,6 +1,7 @@
 // A FreeType face over a font program (in memory or a system font file). Glyphs are loaded
 // unhinted at 1000 pixels per em, so advances and outlines come out directly in glyph space
-// units (1/1000 em; FreeType applies the font's own FontMatrix and units per em).
+// units (1/1000 em; FreeType applies the font's own FontMatrix and units per em). Hinted
+// outlines are loaded at the size they are drawn at on a second size object of the face.
 #ifndef ENGINE_FONT_FONT_FACE_H_
 #define ENGINE_FONT_FONT_FACE_H_
 
@@ -72,6 +73,10 @@ class FontFace {
   float Advance(unsigned gid) const;
   // The outline of `gid` in glyph units; false when the glyph cannot be loaded.
   bool Outline(unsigned gid, geom::Path* path) const;
+  // The outline of `gid` light-hinted (snapped to the pixel grid vertically only) for
+  // `x_ppem` by `y_ppem` device pixels per em, scaled back to glyph units; false when the
+  // glyph cannot be loaded or hinted at that size.
+  bool HintedOutline(unsigned gid, float x_ppem, float y_ppem, geom::Path* path) const;
 
  private:
   FontFace() = default;
@@ -81,6 +86,12 @@ class FontFace {
   std::shared_ptr<FreeTypeLibrary> library_;
   std::string data_;  // FreeType reads the program from here for the face's lifetime
   FT_Face face_ = nullptr;
+  // The face's own size (1000 pixels per em) and the one hinted glyphs load at, with the
+  // 26.6 pixel sizes last set on it.
+  FT_Size unit_size_ = nullptr;
+  mutable FT_Size hint_size_ = nullptr;
+  mutable FT_F26Dot6 hint_width_ = 0;
+  mutable FT_F26Dot6 hint_height_ = 0;
 };
 
 }  // namespace engine::font

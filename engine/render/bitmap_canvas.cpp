@@ -5,8 +5,13 @@
 
 namespace engine::render {
 
-BitmapCanvas::BitmapCanvas(Bitmap& bitmap, bool rgb_order, bool grayscale)
-    : bitmap_(bitmap), red_(rgb_order ? 0 : 2), blue_(rgb_order ? 2 : 0), grayscale_(grayscale) {}
+BitmapCanvas::BitmapCanvas(Bitmap& bitmap, bool rgb_order, bool grayscale, bool lcd)
+    : bitmap_(bitmap),
+      red_(rgb_order ? 0 : 2),
+      blue_(rgb_order ? 2 : 0),
+      grayscale_(grayscale),
+      lcd_(lcd && !grayscale &&
+           (bitmap.format() == Format::kBgr || bitmap.format() == Format::kBgrx)) {}
 
 geom::IntRect BitmapCanvas::bounds() const { return {0, 0, bitmap_.width(), bitmap_.height()}; }
 
@@ -73,6 +78,35 @@ void BitmapCanvas::PaintColor(int x, int y, int len, const uint8_t* covers, Rgba
 void BitmapCanvas::PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,
                                page::BlendMode blend) {
   Composite(x, y, len, covers, blend, RgbaPixelSource{rgba});
+}
+
+// The screen's sub-pixels are red, green, blue from left to right whatever the byte order
+// in memory (0x10 swaps the bytes, not the panel), so red always takes the left coverage.
+void BitmapCanvas::PaintColorLcd(int x, int y, int len, const uint8_t* covers, Rgba color,
+                                 page::BlendMode blend) {
+  if (!lcd_) {
+    Canvas::PaintColorLcd(x, y, len, covers, color, blend);
+    return;
+  }
+  if (color.a == 0) return;
+  const int bpp = bitmap_.bytes_per_pixel();
+  const bool bgrx = bitmap_.format() == Format::kBgrx;
+  uint8_t* dst = bitmap_.row(y) + static_cast<size_t>(x) * bpp;
+  for (int i = 0; i < len; ++i, dst += bpp, covers += 3) {
+    const int alpha_r = Div255(color.a * covers[0]);
+    const int alpha_g = Div255(color.a * covers[1]);
+    const int alpha_b = Div255(color.a * covers[2]);
+    if ((alpha_r | alpha_g | alpha_b) == 0) continue;
+    uint8_t px[3] = {color.r, color.g, color.b};
+    if (blend != page::BlendMode::kNormal) {
+      const uint8_t back[3] = {dst[red_], dst[1], dst[blue_]};
+      BlendColor(blend, back, 255, px);
+    }
+    dst[red_] = static_cast<uint8_t>(Div255(dst[red_] * (255 - alpha_r) + px[0] * alpha_r));
+    dst[1] = static_cast<uint8_t>(Div255(dst[1] * (255 - alpha_g) + px[1] * alpha_g));
+    dst[blue_] = static_cast<uint8_t>(Div255(dst[blue_] * (255 - alpha_b) + px[2] * alpha_b));
+    if (bgrx) dst[3] = 255;
+  }
 }
 
 }  // namespace engine::render

@@ -11,14 +11,17 @@ namespace engine::render {
 class BitmapCanvas : public Canvas {
  public:
   // `rgb_order` writes red before blue in formats 2 to 4; `grayscale` writes every colour as
-  // its grey.
-  BitmapCanvas(Bitmap& bitmap, bool rgb_order, bool grayscale);
+  // its grey. `lcd` gives text sub-pixel coverage on formats 2 and 3 without `grayscale`.
+  BitmapCanvas(Bitmap& bitmap, bool rgb_order, bool grayscale, bool lcd = false);
 
   geom::IntRect bounds() const override;
   void PaintColor(int x, int y, int len, const uint8_t* covers, Rgba color,
                   page::BlendMode blend) override;
   void PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,
                    page::BlendMode blend) override;
+  bool PaintsLcd() const override { return lcd_; }
+  void PaintColorLcd(int x, int y, int len, const uint8_t* covers, Rgba color,
+                     page::BlendMode blend) override;
 
  private:
   template <typename Source>
@@ -30,6 +33,7 @@ class BitmapCanvas : public Canvas {
   int red_;
   int blue_;
   bool grayscale_;
+  bool lcd_;
 };
 
 }  // namespace engine::render

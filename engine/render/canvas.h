@@ -54,6 +54,15 @@ class Canvas {
   // its own alpha × covers[i] / 255 (covers null: its own alpha).
   virtual void PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,
                            page::BlendMode blend) = 0;
+
+  // Whether PaintColorLcd gives each colour channel its own coverage (sub-pixel text).
+  virtual bool PaintsLcd() const { return false; }
+
+  // Paints pixels x to x + len - 1 of device row y with one colour and three coverage
+  // values per pixel, for its red, green and blue sub-pixels (left to right on screen).
+  // Canvases without sub-pixel output paint the average coverage.
+  virtual void PaintColorLcd(int x, int y, int len, const uint8_t* covers, Rgba color,
+                             page::BlendMode blend);
 };
 
 }  // namespace engine::render

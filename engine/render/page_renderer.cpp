@@ -449,6 +449,13 @@ void PageRenderer::DrawText(const page::TextObject& text, const ClipRegion& clip
   if (fill && MakePaint(state.fill, state.fill_alpha, state.blend, clip.box(), &paint, &source)) {
     SpanPainter painter(*canvas_, clip, paint);
     GlyphCache& cache = document_.cache<GlyphCache>();
+    // Sub-pixel coverage only for filled text straight onto a bitmap that shows it; clip
+    // modes, groups and masks keep grey coverage (pattern fills are drawn as paths below).
+    const bool lcd =
+        options_.lcd_text && options_.text_antialias && mode < 4 && canvas_->PaintsLcd();
+    const GlyphCoverage coverage = !options_.text_antialias ? GlyphCoverage::kAliased
+                                   : lcd                    ? GlyphCoverage::kLcd
+                                                            : GlyphCoverage::kGrey;
     Rasterizer large(clip.box(), options_.text_antialias);
     bool have_large = false;
     for (size_t i = 0; i < text.chars.size(); ++i) {
@@ -470,11 +477,16 @@ void PageRenderer::DrawText(const page::TextObject& text, const ClipRegion& clip
       const int subpixel =
           std::min(GlyphCache::kSubpixels - 1,
                    static_cast<int>((to_device.e - origin_x) * GlyphCache::kSubpixels));
-      const GlyphMask* mask = cache.Get(font, code, to_device, subpixel, options_.text_antialias);
+      const GlyphMask* mask = cache.Get(font, code, to_device, subpixel, coverage);
       if (!mask) continue;
+      const size_t row_size = static_cast<size_t>(mask->width) * (mask->lcd ? 3 : 1);
       for (int row = 0; row < mask->height; ++row) {
-        painter.Span(origin_y + mask->top + row, origin_x + mask->left, mask->width,
-                     &mask->coverage[static_cast<size_t>(row) * mask->width]);
+        const uint8_t* covers = &mask->coverage[row * row_size];
+        if (mask->lcd) {
+          painter.LcdSpan(origin_y + mask->top + row, origin_x + mask->left, mask->width, covers);
+        } else {
+          painter.Span(origin_y + mask->top + row, origin_x + mask->left, mask->width, covers);
+        }
       }
     }
     if (have_large) painter.Fill(large);

@@ -13,6 +13,8 @@ struct RenderOptions {
   bool path_antialias = true;
   // 0x1000 clears it: glyphs, text outlines and text clips anti-aliased.
   bool text_antialias = true;
+  // 0x02: anti-aliased glyphs drawn with sub-pixel (LCD) coverage on formats 2 and 3.
+  bool lcd_text = false;
   // 0x2000 clears it: images resampled with interpolation.
   bool image_smooth = true;
   // 0x01: annotations other than form fields drawn after the content.
@@ -28,6 +30,7 @@ struct RenderOptions {
     options.grayscale = (flags & 0x08) != 0;
     options.path_antialias = (flags & 0x4000) == 0;
     options.text_antialias = (flags & 0x1000) == 0;
+    options.lcd_text = (flags & 0x02) != 0 && options.text_antialias;
     options.image_smooth = (flags & 0x2000) == 0;
     options.annotations = (flags & 0x01) != 0;
     options.limit_image_cache = (flags & 0x200) != 0;

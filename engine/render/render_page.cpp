@@ -29,7 +29,7 @@ void RenderPage(page::Page& page, Bitmap& bitmap, int start_x, int start_y, int 
   if (clip.IsEmpty()) return;
   const geom::Matrix matrix =
       page.geometry().DeviceMatrix(start_x, start_y, size_x, size_y, rotate);
-  BitmapCanvas canvas(bitmap, options.rgb_order, options.grayscale);
+  BitmapCanvas canvas(bitmap, options.rgb_order, options.grayscale, options.lcd_text);
   PageRenderer renderer(page.document(), &page, canvas, matrix, ClipRegion(clip), options);
   renderer.set_optional_content(
       std::make_shared<OptionalContent>(page.document(), options.print_optional_content));

@@ -41,6 +41,26 @@ void SpanPainter::Span(int y, int x, int len, const uint8_t* covers) {
   canvas_.PaintPixels(from, y, count, covers, pixels_.data(), paint_.blend);
 }
 
+void SpanPainter::LcdSpan(int y, int x, int len, const uint8_t* covers) {
+  const geom::IntRect& box = clip_.box();
+  if (y < box.top || y >= box.bottom || y < canvas_box_.top || y >= canvas_box_.bottom) return;
+  const int from = std::max({x, box.left, canvas_box_.left});
+  const int to = std::min({x + len, box.right, canvas_box_.right});
+  if (from >= to) return;
+  const int count = to - from;
+  covers += 3 * (from - x);
+  const uint8_t* clip_row = clip_.Row(y);
+  if (clip_row) {
+    clip_row += from - box.left;
+    covers_.resize(3 * static_cast<size_t>(count));
+    for (int i = 0; i < 3 * count; ++i) {
+      covers_[i] = static_cast<uint8_t>(Div255(covers[i] * clip_row[i / 3]));
+    }
+    covers = covers_.data();
+  }
+  canvas_.PaintColorLcd(from, y, count, covers, paint_.color, paint_.blend);
+}
+
 void SpanPainter::Fill(Rasterizer& rasterizer) {
   rasterizer.Sweep(
       [this](int y, int x, int len, const uint8_t* covers) { Span(y, x, len, covers); });

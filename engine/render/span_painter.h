@@ -28,6 +28,9 @@ class SpanPainter {
 
   // Paints pixels x to x + len - 1 of row y with the coverage `covers` (null: full).
   void Span(int y, int x, int len, const uint8_t* covers);
+  // Paints pixels x to x + len - 1 of row y in the paint's colour with three coverage values
+  // per pixel (red, green, blue sub-pixels); the paint has no source.
+  void LcdSpan(int y, int x, int len, const uint8_t* covers);
   // Paints everything the rasterizer covers.
   void Fill(Rasterizer& rasterizer);
 

@@ -4,15 +4,16 @@
 
 #include <qpdf/QPDF.hh>
 
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/font/cid_font.h"
 #include "engine/font/font_cache.h"
 #include "engine/font/font_descriptor.h"
 #include "engine/font/simple_font.h"
+#include "tests/support/corpus.h"
 
 namespace engine::font {
 namespace {
@@ -46,65 +47,55 @@ void Exercise(const Font& font, Counts* counts) {
   }
 }
 
-// The corpus folder: CORPUS_DIR, or PDFIUM_CORPUS_DIR from the environment when set.
-std::string CorpusDir() {
-  const char* dir = std::getenv("PDFIUM_CORPUS_DIR");
-  return dir && *dir ? dir : CORPUS_DIR;
-}
-
 TEST(CorpusFontTest, EveryFontLoads) {
-  std::error_code ec;
-  if (!fs::is_directory(CorpusDir(), ec)) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  const std::vector<std::string> paths = testing_support::CorpusFiles();
+  if (paths.empty()) GTEST_SKIP() << "no corpus at " << testing_support::CorpusDir();
   Counts counts;
   int files = 0;
-  for (const std::string& folder : {CorpusDir() + "/pdfjs", CorpusDir() + "/samples"}) {
-    if (!fs::is_directory(folder, ec)) continue;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      if (entry.path().extension() != ".pdf") continue;
-      QPDF qpdf;
-      qpdf.setSuppressWarnings(true);
+  for (const std::string& path : paths) {
+    QPDF qpdf;
+    qpdf.setSuppressWarnings(true);
+    try {
+      qpdf.processFile(path.c_str());
+    } catch (const std::exception&) {
+      continue;
+    }
+    ++files;
+    FontCache cache;
+    std::vector<QPDFObjectHandle> objects;
+    try {
+      objects = qpdf.getAllObjects();
+    } catch (const std::exception&) {
+      continue;
+    }
+    for (QPDFObjectHandle& object : objects) {
       try {
-        qpdf.processFile(entry.path().c_str());
-      } catch (const std::exception&) {
-        continue;
-      }
-      ++files;
-      FontCache cache;
-      std::vector<QPDFObjectHandle> objects;
-      try {
-        objects = qpdf.getAllObjects();
-      } catch (const std::exception&) {
-        continue;
-      }
-      for (QPDFObjectHandle& object : objects) {
-        try {
-          if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font")) {
-            continue;
-          }
-          std::string subtype = object.getKey("/Subtype").isName()
-                                    ? object.getKey("/Subtype").getName()
-                                    : std::string();
-          if (subtype == "/CIDFontType0" || subtype == "/CIDFontType2") continue;
-          QPDFObjectHandle descriptor = object.getKey("/FontDescriptor");
-          if (subtype == "/Type0") {
-            QPDFObjectHandle d = object.getKey("/DescendantFonts");
-            if (d.isArray() && d.getArrayNItems() > 0) {
-              descriptor = d.getArrayItem(0).getKeyIfDict("/FontDescriptor");
-            }
-          }
-          bool has_program =
-              FontDescriptor::Read(descriptor).program_kind != FontDescriptor::ProgramKind::kNone;
-          std::shared_ptr<const Font> font = cache.Load(object);
-          ASSERT_NE(font, nullptr);
-          if (has_program) ++counts.with_program;
-          int embedded_before = counts.embedded;
-          Exercise(*font, &counts);
-          if (has_program && counts.embedded == embedded_before && getenv("FONT_CORPUS_VERBOSE")) {
-            printf("not loaded: %s %s\n", entry.path().filename().c_str(),
-                   object.unparse().c_str());
-          }
-        } catch (const std::exception&) {
+        if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font")) {
+          continue;
         }
+        std::string subtype = object.getKey("/Subtype").isName()
+                                  ? object.getKey("/Subtype").getName()
+                                  : std::string();
+        if (subtype == "/CIDFontType0" || subtype == "/CIDFontType2") continue;
+        QPDFObjectHandle descriptor = object.getKey("/FontDescriptor");
+        if (subtype == "/Type0") {
+          QPDFObjectHandle d = object.getKey("/DescendantFonts");
+          if (d.isArray() && d.getArrayNItems() > 0) {
+            descriptor = d.getArrayItem(0).getKeyIfDict("/FontDescriptor");
+          }
+        }
+        bool has_program =
+            FontDescriptor::Read(descriptor).program_kind != FontDescriptor::ProgramKind::kNone;
+        std::shared_ptr<const Font> font = cache.Load(object);
+        ASSERT_NE(font, nullptr);
+        if (has_program) ++counts.with_program;
+        int embedded_before = counts.embedded;
+        Exercise(*font, &counts);
+        if (has_program && counts.embedded == embedded_before && getenv("FONT_CORPUS_VERBOSE")) {
+          printf("not loaded: %s %s\n", fs::path(path).filename().c_str(),
+                 object.unparse().c_str());
+        }
+      } catch (const std::exception&) {
       }
     }
   }

@@ -90,7 +90,13 @@ std::string TrueTypeBuilder::Build() const {
   U16(&maxp, 0);
   U16(&maxp, 0);
   U16(&maxp, 2);
-  for (int i = 0; i < 8; ++i) U16(&maxp, 0);
+  // Room for the bytecode when there is any: twilight points, storage, function and
+  // instruction definitions, stack elements, instruction size, component limits.
+  const bool hinted = !glyph_instructions_.empty() || !extra_tables_.empty();
+  for (int v : {0, 0, hinted ? 8 : 0, 0, hinted ? 64 : 0,
+                static_cast<int>(glyph_instructions_.size()), 0, 0}) {
+    U16(&maxp, v);
+  }
 
   std::string& hmtx = tables["hmtx"];
   std::string& glyf = tables["glyf"];
@@ -108,7 +114,8 @@ std::string TrueTypeBuilder::Build() const {
     U16(&glyf, w);
     U16(&glyf, h);
     U16(&glyf, 3);
-    U16(&glyf, 0);
+    U16(&glyf, glyph_instructions_.size());
+    glyf += glyph_instructions_;
     for (int i = 0; i < 4; ++i) glyf.push_back(1);
     for (int dx : {0, w, 0, -w}) U16(&glyf, dx & 0xFFFF);
     for (int dy : {0, 0, h, 0}) U16(&glyf, dy & 0xFFFF);

@@ -1,6 +1,7 @@
 // Writes minimal TrueType programs for tests: glyph i (.notdef included) is a 50-unit square
 // (or a box of the size given) with advance 100 * i, the cmap subtables are given as
-// (platform, encoding, code -> glyph) lists, and further tables can be added raw.
+// (platform, encoding, code -> glyph) lists, and further tables can be added raw. Hinting
+// bytecode (font program, control value program, each glyph's instructions) can be added.
 #ifndef TESTS_ENGINE_FONT_TRUETYPE_BUILDER_H_
 #define TESTS_ENGINE_FONT_TRUETYPE_BUILDER_H_
 
@@ -29,9 +30,14 @@ class TrueTypeBuilder {
     boxes_[gid] = {width, height};
     return *this;
   }
-  // Adds a table as given (tag of four characters).
+  // Adds a table (e.g. "fpgm", "prep" or "GSUB") or replaces a generated one.
   TrueTypeBuilder& Table(const std::string& tag, std::string data) {
     extra_tables_[tag] = std::move(data);
+    return *this;
+  }
+  // Bytecode every glyph carries as its instructions.
+  TrueTypeBuilder& GlyphInstructions(std::string bytecode) {
+    glyph_instructions_ = std::move(bytecode);
     return *this;
   }
   std::string Build() const;
@@ -41,6 +47,7 @@ class TrueTypeBuilder {
   std::vector<CmapSubtable> cmaps_;
   std::map<int, std::pair<int, int>> boxes_;
   std::map<std::string, std::string> extra_tables_;
+  std::string glyph_instructions_;
 };
 
 }  // namespace engine::font

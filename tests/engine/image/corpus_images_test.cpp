@@ -12,6 +12,7 @@
 
 #include "engine/doc/document.h"
 #include "engine/image/image_decoder.h"
+#include "tests/support/corpus.h"
 
 namespace engine::image {
 namespace {
@@ -25,19 +26,8 @@ std::string FilterName(QPDFObjectHandle dict) {
 }
 
 TEST(CorpusImagesTest, DecodesEveryImageOfTheCorpus) {
-  // The corpus lies beside the repository; a worktree one level deeper finds it one up.
-  std::filesystem::path corpus(CORPUS_DIR);
-  if (!std::filesystem::exists(corpus)) {
-    corpus = (corpus / "../../../shared/corpus").lexically_normal();
-  }
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus";
-  std::vector<std::filesystem::path> files;
-  for (const char* set : {"pdfjs", "samples"}) {
-    if (!std::filesystem::exists(corpus / set)) continue;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus / set)) {
-      if (entry.path().extension() == ".pdf") files.push_back(entry.path());
-    }
-  }
+  const std::vector<std::string> files = testing_support::CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
   std::map<std::string, std::pair<int, int>> counts;  // filter: decoded, total
   DecodeOptions options;
   options.max_width = 1024;
@@ -69,7 +59,7 @@ TEST(CorpusImagesTest, DecodesEveryImageOfTheCorpus) {
       auto decoded =
           DecodeImage(document, object, nullptr, QPDFObjectHandle::newDictionary(), options);
       if (!decoded) {
-        std::cout << "undecoded: " << path.filename().string() << " "
+        std::cout << "undecoded: " << std::filesystem::path(path).filename().string() << " "
                   << object.getObjGen().unparse() << " " << FilterName(object.getDict()) << "\n";
         continue;
       }

@@ -1,0 +1,146 @@
+// Glyph masks: hinting only for upright glyphs of a readable size, sub-pixel masks with a
+// coverage per colour channel, and glyphs of fonts with broken hinting still drawn.
+#include "engine/render/glyph_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/engine/font/font_fixture.h"
+#include "tests/engine/font/truetype_builder.h"
+
+namespace engine::render {
+namespace {
+
+using font::FontFixture;
+
+std::shared_ptr<const font::Font> Helvetica(FontFixture& fixture) {
+  return fixture.Object(10, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>").Load(10);
+}
+
+int Ink(const GlyphMask& mask) {
+  int sum = 0;
+  for (uint8_t v : mask.coverage) sum += v;
+  return sum;
+}
+
+TEST(GlyphCacheTest, OnlyUprightReadableGlyphsAreHinted) {
+  FontFixture fixture;
+  auto font = Helvetica(fixture);
+  const float s = 0.0125f;  // 12.5 pixels per em
+  const float r = static_cast<float>(std::sqrt(0.5));
+  const struct {
+    const char* name;
+    geom::Matrix m;
+    bool hinted;
+  } kCases[] = {
+      {"upright, y down", geom::Matrix(s, 0, 0, -s, 0, 0), true},
+      {"upright, y up", geom::Matrix(s, 0, 0, s, 0, 0), true},
+      {"mirrored", geom::Matrix(-s, 0, 0, -s, 0, 0), true},
+      {"horizontally scaled", geom::Matrix(0.5f * s, 0, 0, -s, 0, 0), true},
+      {"rotated 45 degrees", geom::Matrix(s * r, -s * r, -s * r, -s * r, 0, 0), false},
+      {"rotated 90 degrees", geom::Matrix(0, -s, -s, 0, 0, 0), false},
+      {"skewed", geom::Matrix(s, 0, 0.25f * s, -s, 0, 0), false},
+      {"tiny", geom::Matrix(0.004f, 0, 0, -0.004f, 0, 0), false},
+  };
+  GlyphCache cache;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (GlyphCoverage coverage :
+         {GlyphCoverage::kGrey, GlyphCoverage::kAliased, GlyphCoverage::kLcd}) {
+      const GlyphMask* mask = cache.Get(font, 'H', c.m, 1, coverage);
+      ASSERT_NE(mask, nullptr);
+      EXPECT_EQ(mask->hinted, c.hinted);
+      EXPECT_GT(Ink(*mask), 0);
+    }
+  }
+}
+
+TEST(GlyphCacheTest, HintedGlyphTopLandsOnAPixelRow) {
+  FontFixture fixture;
+  auto font = Helvetica(fixture);
+  GlyphCache cache;
+  // H at 10.5 pixels per em: hinted, its top lands on a pixel row; unhinted (skewed by a
+  // hair more than the hinting tolerance) it ends inside one.
+  const float s = 0.0105f;
+  const GlyphMask* hinted =
+      cache.Get(font, 'H', geom::Matrix(s, 0, 0, -s, 0, 0), 0, GlyphCoverage::kGrey);
+  const GlyphMask* plain =
+      cache.Get(font, 'H', geom::Matrix(s, 0, 0.02f * s, -s, 0, 0), 0, GlyphCoverage::kGrey);
+  ASSERT_NE(hinted, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_TRUE(hinted->hinted);
+  ASSERT_FALSE(plain->hinted);
+  auto partial_rows = [](const GlyphMask& mask) {
+    // Rows inked much less than the stems-only rows that make up most of the glyph: edges
+    // falling between pixel rows.
+    std::vector<int> sums;
+    for (int y = 0; y < mask.height; ++y) {
+      int sum = 0;
+      for (int x = 0; x < mask.width; ++x) sum += mask.coverage[y * mask.width + x];
+      if (sum > 0) sums.push_back(sum);
+    }
+    std::vector<int> sorted = sums;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const int stems = sorted[sorted.size() / 2];
+    int count = 0;
+    for (int sum : sums) count += sum > stems / 8 && sum < stems * 7 / 8;
+    return count;
+  };
+  EXPECT_EQ(partial_rows(*hinted), 0);
+  EXPECT_GT(partial_rows(*plain), 0);
+}
+
+TEST(GlyphCacheTest, LcdMaskHoldsACoveragePerChannel) {
+  FontFixture fixture;
+  auto font = Helvetica(fixture);
+  GlyphCache cache;
+  const geom::Matrix m(0.014f, 0, 0, -0.014f, 0, 0);
+  const GlyphMask* grey = cache.Get(font, 'o', m, 2, GlyphCoverage::kGrey);
+  const GlyphMask* lcd = cache.Get(font, 'o', m, 2, GlyphCoverage::kLcd);
+  ASSERT_NE(grey, nullptr);
+  ASSERT_NE(lcd, nullptr);
+  ASSERT_NE(grey, lcd);
+  EXPECT_FALSE(grey->lcd);
+  EXPECT_TRUE(lcd->lcd);
+  ASSERT_EQ(lcd->coverage.size(), 3u * lcd->width * lcd->height);
+  int differing = 0;
+  for (size_t i = 0; i < lcd->coverage.size(); i += 3) {
+    const int low = std::min({lcd->coverage[i], lcd->coverage[i + 1], lcd->coverage[i + 2]});
+    const int high = std::max({lcd->coverage[i], lcd->coverage[i + 1], lcd->coverage[i + 2]});
+    if (high - low > 32) ++differing;
+  }
+  EXPECT_GT(differing, 4);
+  // The filter spreads coverage without adding or losing ink.
+  EXPECT_NEAR(Ink(*lcd) / 3.0, Ink(*grey), 0.1 * Ink(*grey));
+  EXPECT_EQ(cache.Get(font, 'o', m, 2, GlyphCoverage::kLcd), lcd);
+}
+
+TEST(GlyphCacheTest, FontWithBrokenHintingStillDraws) {
+  font::TrueTypeBuilder program(3);
+  program.Table("fpgm", std::string("\x28\x28", 2))
+      .Table("prep", std::string("\x2B", 1))
+      .GlyphInstructions(std::string("\x00\xB0\x00\xB8\x07\x80\x48", 7))
+      .Cmap({3, 0, {{0xF041, 1}}});
+  FontFixture fixture;
+  auto font = fixture
+                  .Object(10,
+                          "<< /Type /Font /Subtype /TrueType /BaseFont /Squares "
+                          "/FontDescriptor 11 0 R >>")
+                  .Object(11, "<< /Type /FontDescriptor /Flags 4 /FontFile2 12 0 R >>")
+                  .Stream(12, "", program.Build())
+                  .Load(10);
+  GlyphCache cache;
+  // The glyph is a square of 50 units: 6 by 6 pixels at 120 pixels per em.
+  const GlyphMask* mask =
+      cache.Get(font, 'A', geom::Matrix(0.12f, 0, 0, -0.12f, 0, 0), 0, GlyphCoverage::kGrey);
+  ASSERT_NE(mask, nullptr);
+  EXPECT_LE(mask->height, 6 + 3);  // with the one-pixel margins
+  EXPECT_NEAR(Ink(*mask), 36 * 255, 6 * 255);
+}
+
+}  // namespace
+}  // namespace engine::render
