@@ -3,21 +3,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <utility>
 
-#include "engine/image/ccitt_decoder.h"
 #include "engine/image/jbig2_arithmetic.h"
+#include "engine/image/jbig2_generic.h"
+#include "engine/image/jbig2_text.h"
 
 namespace engine::image {
 namespace {
-
-// Bounds on what file data may make us allocate.
-constexpr int64_t kMaxPagePixels = int64_t{1} << 27;
-constexpr int kMaxDimension = 1 << 17;
-constexpr size_t kMaxSymbolPixels = size_t{1} << 27;
-constexpr uint32_t kMaxSymbols = 1u << 20;
-// Bounds the work of a text region: the symbol pixels it may place.
-constexpr int64_t kMaxPlacedPixels = int64_t{1} << 28;
 
 enum SegmentType {
   kSymbolDictionary = 0,
@@ -81,9 +74,9 @@ bool ReadRegionInfo(Reader* reader, RegionInfo* info) {
   info->x = static_cast<int32_t>(reader->U32());
   info->y = static_cast<int32_t>(reader->U32());
   info->op = reader->U8() & 7;
-  if (width == 0 || height == 0 || width > static_cast<uint32_t>(kMaxDimension) ||
-      height > static_cast<uint32_t>(kMaxDimension) ||
-      static_cast<int64_t>(width) * height > kMaxPagePixels) {
+  if (width == 0 || height == 0 || width > static_cast<uint32_t>(kJbig2MaxDimension) ||
+      height > static_cast<uint32_t>(kJbig2MaxDimension) ||
+      static_cast<int64_t>(width) * height > kJbig2MaxPagePixels) {
     return false;
   }
   info->width = static_cast<int>(width);
@@ -91,317 +84,128 @@ bool ReadRegionInfo(Reader* reader, RegionInfo* info) {
   return true;
 }
 
-struct TemplatePixel {
-  int x;
-  int y;
-  // Index of the adaptive pixel taking this slot, or -1.
-  int8_t adaptive;
-};
-
-// The context templates, most significant bit first (raster order of the default layout).
-const std::vector<TemplatePixel>& ContextTemplate(int number) {
-  static const std::vector<TemplatePixel> kTemplates[4] = {
-      {{-2, -2, 3},
-       {-1, -2, -1},
-       {0, -2, -1},
-       {1, -2, -1},
-       {2, -2, 2},
-       {-3, -1, 1},
-       {-2, -1, -1},
-       {-1, -1, -1},
-       {0, -1, -1},
-       {1, -1, -1},
-       {2, -1, -1},
-       {3, -1, 0},
-       {-4, 0, -1},
-       {-3, 0, -1},
-       {-2, 0, -1},
-       {-1, 0, -1}},
-      {{-1, -2, -1},
-       {0, -2, -1},
-       {1, -2, -1},
-       {2, -2, -1},
-       {-2, -1, -1},
-       {-1, -1, -1},
-       {0, -1, -1},
-       {1, -1, -1},
-       {2, -1, -1},
-       {3, -1, 0},
-       {-3, 0, -1},
-       {-2, 0, -1},
-       {-1, 0, -1}},
-      {{-1, -2, -1},
-       {0, -2, -1},
-       {1, -2, -1},
-       {-2, -1, -1},
-       {-1, -1, -1},
-       {0, -1, -1},
-       {1, -1, -1},
-       {2, -1, 0},
-       {-2, 0, -1},
-       {-1, 0, -1}},
-      {{-3, -1, -1},
-       {-2, -1, -1},
-       {-1, -1, -1},
-       {0, -1, -1},
-       {1, -1, -1},
-       {2, -1, 0},
-       {-4, 0, -1},
-       {-3, 0, -1},
-       {-2, 0, -1},
-       {-1, 0, -1}},
-  };
-  return kTemplates[number & 3];
+// Reads `count` signed adaptive pixel offsets into `at`.
+template <typename T>
+bool ReadAdaptivePixels(Reader* reader, int count, T* at) {
+  if (!reader->Has(count)) return false;
+  for (int i = 0; i < count; ++i) at[i] = static_cast<T>(reader->S8());
+  return true;
 }
 
-// The context of the typical-prediction bit (SLTP) per template.
-constexpr uint32_t kTypicalContexts[4] = {0x9B25, 0x0795, 0x00E5, 0x0195};
-
-struct GenericParams {
-  int width = 0;
-  int height = 0;
-  int template_number = 0;
-  bool typical_prediction = false;
-  int at[8] = {3, -1, -3, -1, 2, -2, -2, -2};
-  // Pixels set here are not coded and stay 0 (halftone grey-scale planes).
-  const Jbig2Bitmap* skip = nullptr;
+// A Huffman table selection field of a segment's flags: the standard table each of its
+// values selects, kUserTable for the next table segment referred to, 0 where not allowed.
+constexpr int kUserTable = -1;
+struct TableField {
+  Jbig2Value kind;
+  int shift;
+  int mask;
+  int tables[4];
 };
 
-// Generic region decoding with the arithmetic coder (T.88 6.2.5), sharing `contexts`.
-Jbig2Bitmap DecodeGenericArithmetic(const GenericParams& params, MqDecoder* decoder,
-                                    std::vector<MqContext>* contexts) {
-  Jbig2Bitmap bitmap(params.width, params.height);
-  const std::vector<TemplatePixel>& base = ContextTemplate(params.template_number);
-  std::vector<TemplatePixel> pixels = base;
-  for (TemplatePixel& p : pixels) {
-    if (p.adaptive >= 0) {
-      p.x = params.at[2 * p.adaptive];
-      p.y = params.at[2 * p.adaptive + 1];
+// The fields in the order in which they take the user tables.
+const TableField kDictionaryTables[] = {
+    {Jbig2Value::kDh, 2, 3, {4, 5, 0, kUserTable}},
+    {Jbig2Value::kDw, 4, 3, {2, 3, 0, kUserTable}},
+    {Jbig2Value::kBmSize, 6, 1, {1, kUserTable}},
+    {Jbig2Value::kAggInst, 7, 1, {1, kUserTable}},
+};
+const TableField kTextTables[] = {
+    {Jbig2Value::kFs, 0, 3, {6, 7, 0, kUserTable}},
+    {Jbig2Value::kDs, 2, 3, {8, 9, 10, kUserTable}},
+    {Jbig2Value::kDt, 4, 3, {11, 12, 13, kUserTable}},
+    {Jbig2Value::kRdw, 6, 3, {14, 15, 0, kUserTable}},
+    {Jbig2Value::kRdh, 8, 3, {14, 15, 0, kUserTable}},
+    {Jbig2Value::kRdx, 10, 3, {14, 15, 0, kUserTable}},
+    {Jbig2Value::kRdy, 12, 3, {14, 15, 0, kUserTable}},
+    {Jbig2Value::kRsize, 14, 1, {1, kUserTable}},
+};
+
+template <size_t N>
+bool SelectTables(uint16_t flags, const TableField (&fields)[N],
+                  const std::vector<const HuffmanTable*>& user_tables, HuffmanSymbolCoder* coder) {
+  size_t next_user = 0;
+  for (const TableField& field : fields) {
+    const int number = field.tables[(flags >> field.shift) & field.mask];
+    if (number == 0) return false;
+    if (number == kUserTable) {
+      if (next_user >= user_tables.size()) return false;
+      coder->SetTable(field.kind, user_tables[next_user++]);
+    } else {
+      coder->SetTable(field.kind, &StandardHuffmanTable(number));
     }
   }
-  const size_t count = pixels.size();
-  contexts->resize(size_t{1} << count);
-  bool typical = false;
-  for (int y = 0; y < params.height; ++y) {
-    if (params.typical_prediction) {
-      typical ^=
-          decoder->DecodeBit(&(*contexts)[kTypicalContexts[params.template_number & 3]]) != 0;
-      if (typical) {
-        if (y > 0) {
-          std::memcpy(&bitmap.pixels[static_cast<size_t>(y) * params.width],
-                      &bitmap.pixels[static_cast<size_t>(y - 1) * params.width], params.width);
-        }
-        continue;
+  return true;
+}
+
+// Decodes a refined or aggregate dictionary symbol of `width` x `height` from the symbols
+// before it: one instance refines a known symbol, more are placed as a text region.
+bool DecodeAggregate(int width, int height, const RefineParams& refine,
+                     const std::vector<std::shared_ptr<const Jbig2Bitmap>>& known,
+                     SymbolCoder* coder, Jbig2Bitmap* symbol) {
+  int64_t instances = 0;
+  if (!coder->DecodeValue(Jbig2Value::kAggInst, &instances) || instances < 1 ||
+      instances > UINT32_MAX) {
+    return false;
+  }
+  if (instances == 1) {
+    uint32_t id = 0;
+    int64_t dx = 0;
+    int64_t dy = 0;
+    if (!coder->DecodeId(&id) || id >= known.size() || !coder->DecodeValue(Jbig2Value::kRdx, &dx) ||
+        !coder->DecodeValue(Jbig2Value::kRdy, &dy) || std::llabs(dx) > kJbig2MaxDimension ||
+        std::llabs(dy) > kJbig2MaxDimension) {
+      return false;
+    }
+    return coder->Refine(width, height, refine, *known[id], static_cast<int>(dx),
+                         static_cast<int>(dy), symbol);
+  }
+  TextParams text;
+  text.width = width;
+  text.height = height;
+  text.instances = static_cast<uint32_t>(instances);
+  text.refine = true;
+  text.refine_params = refine;
+  return DecodeText(text, known, coder, symbol);
+}
+
+// Decodes the bitmap that a Huffman-coded height class shares, uncompressed or MMR coded,
+// and cuts it into the class's symbols of `widths`.
+bool DecodeCollectiveBitmap(const std::vector<int>& widths, int height, SymbolCoder* coder,
+                            Jbig2BitReader* bits,
+                            std::vector<std::shared_ptr<const Jbig2Bitmap>>* symbols) {
+  int64_t size = 0;
+  if (!coder->DecodeValue(Jbig2Value::kBmSize, &size) || size < 0) return false;
+  bits->Align();
+  int64_t total_width = 0;
+  for (int width : widths) total_width += width;
+  if (total_width > kJbig2MaxPagePixels) return false;
+  Jbig2Bitmap collective;
+  if (size == 0) {
+    // Uncompressed, each row padded to a byte.
+    const size_t stride = static_cast<size_t>(total_width + 7) / 8;
+    size = static_cast<int64_t>(stride * height);
+    if (static_cast<uint64_t>(size) > bits->bytes_left()) return false;
+    collective = Jbig2Bitmap(static_cast<int>(total_width), height);
+    const uint8_t* in = bits->bytes();
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = collective.Row(y);
+      for (int x = 0; x < collective.width; ++x) {
+        row[x] = (in[y * stride + (x >> 3)] >> (7 - (x & 7))) & 1;
       }
     }
-    uint8_t* row = &bitmap.pixels[static_cast<size_t>(y) * params.width];
-    for (int x = 0; x < params.width; ++x) {
-      if (params.skip && params.skip->Get(x, y)) continue;
-      uint32_t context = 0;
-      for (size_t i = 0; i < count; ++i) {
-        context =
-            (context << 1) | static_cast<uint32_t>(bitmap.Get(x + pixels[i].x, y + pixels[i].y));
-      }
-      row[x] = static_cast<uint8_t>(decoder->DecodeBit(&(*contexts)[context]));
-    }
-  }
-  return bitmap;
-}
-
-// Generic region decoding with MMR (Group 4 coding, 1 = black). `consumed`, when given,
-// receives the bytes used up to the end-of-block code.
-Jbig2Bitmap DecodeGenericMmr(int width, int height, const uint8_t* data, size_t size,
-                             size_t* consumed = nullptr) {
-  Jbig2Bitmap bitmap(width, height);
-  CcittParams params;
-  params.k = -1;
-  params.columns = width;
-  CcittDecoder decoder(data, size, params);
-  std::vector<int> changes;
-  for (int y = 0; y < height; ++y) {
-    if (!decoder.DecodeRow(&changes)) break;
-    uint8_t* row = &bitmap.pixels[static_cast<size_t>(y) * width];
-    for (size_t i = 0; i < changes.size(); i += 2) {
-      int start = std::min(changes[i], width);
-      int end = i + 1 < changes.size() ? std::min(changes[i + 1], width) : width;
-      if (end > start) std::memset(row + start, 1, end - start);
-    }
-  }
-  if (consumed) {
-    decoder.SkipEndOfBlock();
-    *consumed = decoder.bytes_consumed();
-  }
-  return bitmap;
-}
-
-struct RefineParams {
-  int template_number = 0;
-  int8_t at[4] = {-1, -1, -1, -1};
-};
-
-// Generic refinement region decoding (T.88 6.3): `reference` shifted by (dx, dy) guides the
-// new bitmap. Context pixels: the new bitmap's then the reference's, each in raster order,
-// so the typical-prediction context is the reference's centre pixel alone.
-Jbig2Bitmap DecodeRefinement(int width, int height, const RefineParams& params,
-                             const Jbig2Bitmap& reference, int dx, int dy, bool typical_prediction,
-                             MqDecoder* decoder, std::vector<MqContext>* contexts) {
-  struct Pixel {
-    int8_t x;
-    int8_t y;
-  };
-  std::vector<Pixel> from_reference;
-  std::vector<Pixel> from_bitmap;
-  if (params.template_number == 0) {
-    from_reference = {{params.at[2], params.at[3]},
-                      {0, -1},
-                      {1, -1},
-                      {-1, 0},
-                      {0, 0},
-                      {1, 0},
-                      {-1, 1},
-                      {0, 1},
-                      {1, 1}};
-    from_bitmap = {{params.at[0], params.at[1]}, {0, -1}, {1, -1}, {-1, 0}};
   } else {
-    from_reference = {{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    from_bitmap = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}};
+    if (static_cast<uint64_t>(size) > bits->bytes_left()) return false;
+    collective = DecodeGenericMmr(static_cast<int>(total_width), height, bits->bytes(),
+                                  static_cast<size_t>(size));
   }
-  contexts->resize(size_t{1} << (from_reference.size() + from_bitmap.size()));
-  const uint32_t typical_context = params.template_number == 0 ? 0x0010 : 0x0008;
-  Jbig2Bitmap bitmap(width, height);
-  bool typical = false;
-  for (int y = 0; y < height; ++y) {
-    if (typical_prediction) typical ^= decoder->DecodeBit(&(*contexts)[typical_context]) != 0;
-    uint8_t* row = &bitmap.pixels[static_cast<size_t>(y) * width];
-    for (int x = 0; x < width; ++x) {
-      const int rx = x - dx;
-      const int ry = y - dy;
-      if (typical) {
-        // Where the reference's 3x3 neighbourhood is uniform, the pixel is predicted.
-        const int value = reference.Get(rx, ry);
-        bool uniform = true;
-        for (int j = -1; j <= 1 && uniform; ++j) {
-          for (int i = -1; i <= 1; ++i) {
-            if (reference.Get(rx + i, ry + j) != value) {
-              uniform = false;
-              break;
-            }
-          }
-        }
-        if (uniform) {
-          row[x] = static_cast<uint8_t>(value);
-          continue;
-        }
-      }
-      uint32_t context = 0;
-      for (const Pixel& p : from_bitmap) {
-        context = (context << 1) | static_cast<uint32_t>(bitmap.Get(x + p.x, y + p.y));
-      }
-      for (const Pixel& p : from_reference) {
-        context = (context << 1) | static_cast<uint32_t>(reference.Get(rx + p.x, ry + p.y));
-      }
-      row[x] = static_cast<uint8_t>(decoder->DecodeBit(&(*contexts)[context]));
-    }
+  if (!bits->SkipBytes(static_cast<size_t>(size))) return false;
+  int x = 0;
+  for (int width : widths) {
+    Jbig2Bitmap symbol(width, height);
+    symbol.Compose(collective, -x, 0, 4);
+    symbols->push_back(std::make_shared<const Jbig2Bitmap>(std::move(symbol)));
+    x += width;
   }
-  return bitmap;
-}
-
-struct TextParams {
-  int width = 0;
-  int height = 0;
-  uint32_t instances = 0;
-  int strips = 1;
-  int corner = 1;  // top left
-  bool transposed = false;
-  int op = 0;
-  int default_pixel = 0;
-  int ds_offset = 0;
-  bool refine = false;
-  RefineParams refine_params;
-};
-
-// Text region decoding with the arithmetic coder (T.88 6.4).
-bool DecodeText(const TextParams& params,
-                const std::vector<std::shared_ptr<const Jbig2Bitmap>>& symbols, MqDecoder* decoder,
-                TextDecoders* decoders, Jbig2Bitmap* out) {
-  enum Corner { kBottomLeft = 0, kTopLeft = 1, kBottomRight = 2, kTopRight = 3 };
-  const int corner = params.corner;
-  const bool transposed = params.transposed;
-  Jbig2Bitmap region(params.width, params.height, static_cast<uint8_t>(params.default_pixel));
-  int32_t value = 0;
-  if (!decoders->dt.Decode(decoder, &value)) return false;
-  int64_t strip_t = -static_cast<int64_t>(value) * params.strips;
-  int64_t first_s = 0;
-  int64_t placed_pixels = 0;
-  uint32_t placed = 0;
-  while (placed < params.instances && !decoder->exhausted()) {
-    if (!decoders->dt.Decode(decoder, &value)) return false;
-    strip_t += static_cast<int64_t>(value) * params.strips;
-    bool first = true;
-    int64_t s = 0;
-    for (;;) {
-      if (first) {
-        if (!decoders->fs.Decode(decoder, &value)) return false;
-        first_s += value;
-        s = first_s;
-        first = false;
-      } else {
-        if (!decoders->ds.Decode(decoder, &value)) break;
-        s += static_cast<int64_t>(value) + params.ds_offset;
-      }
-      int32_t current_t = 0;
-      if (params.strips > 1 && !decoders->it.Decode(decoder, &current_t)) return false;
-      const int64_t t = strip_t + current_t;
-      const uint32_t id = decoders->id->Decode(decoder);
-      if (id >= symbols.size()) return false;
-      const Jbig2Bitmap* symbol = symbols[id].get();
-      Jbig2Bitmap refined;
-      int32_t refine_flag = 0;
-      if (params.refine && !decoders->ri.Decode(decoder, &refine_flag)) return false;
-      if (refine_flag) {
-        int32_t rdw = 0, rdh = 0, rdx = 0, rdy = 0;
-        if (!decoders->rdw.Decode(decoder, &rdw) || !decoders->rdh.Decode(decoder, &rdh) ||
-            !decoders->rdx.Decode(decoder, &rdx) || !decoders->rdy.Decode(decoder, &rdy)) {
-          return false;
-        }
-        const int64_t width = static_cast<int64_t>(symbol->width) + rdw;
-        const int64_t height = static_cast<int64_t>(symbol->height) + rdh;
-        if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension ||
-            width * height > kMaxPagePixels) {
-          return false;
-        }
-        const int64_t dx = (rdw >= 0 ? rdw / 2 : -((1 - static_cast<int64_t>(rdw)) / 2)) + rdx;
-        const int64_t dy = (rdh >= 0 ? rdh / 2 : -((1 - static_cast<int64_t>(rdh)) / 2)) + rdy;
-        if (std::llabs(dx) > kMaxDimension || std::llabs(dy) > kMaxDimension) return false;
-        refined = DecodeRefinement(static_cast<int>(width), static_cast<int>(height),
-                                   params.refine_params, *symbol, static_cast<int>(dx),
-                                   static_cast<int>(dy), false, decoder, &decoders->refine);
-        symbol = &refined;
-      }
-      const int64_t w = symbol->width;
-      const int64_t h = symbol->height;
-      if (!transposed && (corner == kTopRight || corner == kBottomRight)) s += w - 1;
-      if (transposed && (corner == kBottomLeft || corner == kBottomRight)) s += h - 1;
-      const int64_t u = transposed ? t : s;
-      const int64_t v = transposed ? s : t;
-      const int64_t x = (corner == kTopRight || corner == kBottomRight) ? u - w + 1 : u;
-      const int64_t y = (corner == kBottomLeft || corner == kBottomRight) ? v - h + 1 : v;
-      if (x > -kMaxDimension && x < kMaxDimension && y > -kMaxDimension && y < kMaxDimension) {
-        region.Compose(*symbol, static_cast<int>(x), static_cast<int>(y), params.op);
-      }
-      if (!transposed && (corner == kTopLeft || corner == kBottomLeft)) s += w - 1;
-      if (transposed && (corner == kTopLeft || corner == kTopRight)) s += h - 1;
-      placed_pixels += w * h;
-      if (++placed >= params.instances || placed_pixels > kMaxPlacedPixels ||
-          decoder->exhausted()) {
-        break;
-      }
-      if (std::llabs(s) > (int64_t{1} << 40) || std::llabs(strip_t) > (int64_t{1} << 40)) {
-        return false;
-      }
-    }
-  }
-  *out = std::move(region);
   return true;
 }
 
@@ -414,39 +218,6 @@ struct Jbig2Decoder::Segment {
   uint32_t length = 0;
   bool unknown_length = false;
 };
-
-void Jbig2Bitmap::Compose(const Jbig2Bitmap& other, int x, int y, int op) {
-  const int x0 = std::max(0, x);
-  const int y0 = std::max(0, y);
-  const int x1 = static_cast<int>(std::min<int64_t>(width, static_cast<int64_t>(x) + other.width));
-  const int y1 =
-      static_cast<int>(std::min<int64_t>(height, static_cast<int64_t>(y) + other.height));
-  for (int row = y0; row < y1; ++row) {
-    uint8_t* out = &pixels[static_cast<size_t>(row) * width];
-    const uint8_t* in = &other.pixels[static_cast<size_t>(row - y) * other.width - x];
-    for (int column = x0; column < x1; ++column) {
-      const uint8_t s = in[column];
-      uint8_t& d = out[column];
-      switch (op) {
-        case 0:
-          d |= s;
-          break;
-        case 1:
-          d &= s;
-          break;
-        case 2:
-          d ^= s;
-          break;
-        case 3:
-          d = static_cast<uint8_t>(1 - (d ^ s));
-          break;
-        default:
-          d = s;
-          break;
-      }
-    }
-  }
-}
 
 Jbig2Decoder::Jbig2Decoder() = default;
 Jbig2Decoder::~Jbig2Decoder() = default;
@@ -544,16 +315,17 @@ bool Jbig2Decoder::HandleSegment(const Segment& segment, const uint8_t* data, si
       Reader reader(data, size);
       if (!have_page_ || !reader.Has(4)) return false;
       int64_t end_row = static_cast<int64_t>(reader.U32()) + 1;
-      if (page_striped_ && end_row > page_.height && end_row * page_.width <= kMaxPagePixels) {
+      if (page_striped_ && end_row > page_.height && end_row * page_.width <= kJbig2MaxPagePixels) {
         page_.pixels.resize(static_cast<size_t>(end_row) * page_.width,
                             static_cast<uint8_t>(page_default_));
         page_.height = static_cast<int>(end_row);
       }
       return true;
     }
+    case kTables:
+      return Tables(segment, data, size);
     case kEndOfPage:
     case kProfiles:
-    case kTables:
     case kExtension:
       return true;
     default:
@@ -571,9 +343,9 @@ bool Jbig2Decoder::PageInformation(const uint8_t* data, size_t size) {
   page_default_ = (flags >> 2) & 1;
   page_striped_ = height == 0xFFFFFFFF;
   if (page_striped_) height = 0;
-  if (width == 0 || width > static_cast<uint32_t>(kMaxDimension) ||
-      height > static_cast<uint32_t>(kMaxDimension) ||
-      static_cast<int64_t>(width) * height > kMaxPagePixels) {
+  if (width == 0 || width > static_cast<uint32_t>(kJbig2MaxDimension) ||
+      height > static_cast<uint32_t>(kJbig2MaxDimension) ||
+      static_cast<int64_t>(width) * height > kJbig2MaxPagePixels) {
     return false;
   }
   page_ = Jbig2Bitmap(static_cast<int>(width), static_cast<int>(height),
@@ -585,13 +357,55 @@ bool Jbig2Decoder::PageInformation(const uint8_t* data, size_t size) {
 void Jbig2Decoder::PlaceRegion(const Jbig2Bitmap& region, int x, int y, int op) {
   if (page_striped_ && static_cast<int64_t>(y) + region.height > page_.height) {
     int64_t height = static_cast<int64_t>(y) + region.height;
-    if (height * page_.width <= kMaxPagePixels) {
+    if (height * page_.width <= kJbig2MaxPagePixels) {
       page_.pixels.resize(static_cast<size_t>(height) * page_.width,
                           static_cast<uint8_t>(page_default_));
       page_.height = static_cast<int>(height);
     }
   }
   page_.Compose(region, x, y, op);
+}
+
+void Jbig2Decoder::FinishRegion(const Segment& segment, Jbig2Bitmap region, int x, int y, int op) {
+  switch (segment.type) {
+    case kIntermediateTextRegion:
+    case kIntermediateHalftoneRegion:
+    case kIntermediateGenericRegion:
+    case kIntermediateRefinementRegion:
+      regions_[segment.number] = std::move(region);
+      break;
+    default:
+      PlaceRegion(region, x, y, op);
+      break;
+  }
+}
+
+std::vector<std::shared_ptr<const Jbig2Bitmap>> Jbig2Decoder::ReferredSymbols(
+    const Segment& segment) const {
+  std::vector<std::shared_ptr<const Jbig2Bitmap>> symbols;
+  for (uint32_t referred : segment.referred) {
+    auto found = symbols_.find(referred);
+    if (found != symbols_.end()) {
+      symbols.insert(symbols.end(), found->second.begin(), found->second.end());
+    }
+  }
+  return symbols;
+}
+
+std::vector<const HuffmanTable*> Jbig2Decoder::ReferredTables(const Segment& segment) const {
+  std::vector<const HuffmanTable*> tables;
+  for (uint32_t referred : segment.referred) {
+    auto found = tables_.find(referred);
+    if (found != tables_.end()) tables.push_back(found->second.get());
+  }
+  return tables;
+}
+
+bool Jbig2Decoder::Tables(const Segment& segment, const uint8_t* data, size_t size) {
+  std::unique_ptr<HuffmanTable> table = ParseHuffmanTable(data, size);
+  if (!table) return false;
+  tables_[segment.number] = std::move(table);
+  return true;
 }
 
 bool Jbig2Decoder::GenericRegion(const Segment& segment, const uint8_t* data, size_t size) {
@@ -606,10 +420,8 @@ bool Jbig2Decoder::GenericRegion(const Segment& segment, const uint8_t* data, si
   params.height = info.height;
   params.template_number = (flags >> 1) & 3;
   params.typical_prediction = (flags >> 3) & 1;
-  if (!mmr) {
-    const int at_count = params.template_number == 0 ? 4 : 1;
-    if (!reader.Has(2 * at_count)) return false;
-    for (int i = 0; i < 2 * at_count; ++i) params.at[i] = reader.S8();
+  if (!mmr && !ReadAdaptivePixels(&reader, params.template_number == 0 ? 8 : 2, params.at)) {
+    return false;
   }
   size_t length = reader.left();
   if (segment.unknown_length && length >= 6 && data[size - 6] == (mmr ? 0x00 : 0xFF) &&
@@ -630,11 +442,7 @@ bool Jbig2Decoder::GenericRegion(const Segment& segment, const uint8_t* data, si
     std::vector<MqContext> contexts;
     region = DecodeGenericArithmetic(params, &decoder, &contexts);
   }
-  if (segment.type == kIntermediateGenericRegion) {
-    regions_[segment.number] = std::move(region);
-  } else {
-    PlaceRegion(region, info.x, info.y, info.op);
-  }
+  FinishRegion(segment, std::move(region), info.x, info.y, info.op);
   return true;
 }
 
@@ -644,100 +452,103 @@ bool Jbig2Decoder::SymbolDictionary(const Segment& segment, const uint8_t* data,
   const uint16_t flags = reader.U16();
   const bool huffman = flags & 1;
   const bool refine_aggregate = (flags >> 1) & 1;
-  if (huffman) return false;
   const bool context_used = (flags >> 8) & 1;
   const bool context_retained = (flags >> 9) & 1;
   GenericParams params;
   params.template_number = (flags >> 10) & 3;
   RefineParams refine;
   refine.template_number = (flags >> 12) & 1;
-  const int at_count = params.template_number == 0 ? 4 : 1;
-  if (!reader.Has(2 * at_count)) return false;
-  for (int i = 0; i < 2 * at_count; ++i) params.at[i] = reader.S8();
-  if (refine_aggregate && refine.template_number == 0) {
-    if (!reader.Has(4)) return false;
-    for (int i = 0; i < 4; ++i) refine.at[i] = reader.S8();
+  if (!huffman && !ReadAdaptivePixels(&reader, params.template_number == 0 ? 8 : 2, params.at)) {
+    return false;
+  }
+  if (refine_aggregate && refine.template_number == 0 &&
+      !ReadAdaptivePixels(&reader, 4, refine.at)) {
+    return false;
   }
   if (!reader.Has(8)) return false;
   const uint32_t exported_count = reader.U32();
   const uint32_t new_count = reader.U32();
-  if (new_count > kMaxSymbols || exported_count > kMaxSymbols) return false;
+  if (new_count > kJbig2MaxSymbols || exported_count > kJbig2MaxSymbols) return false;
 
-  std::vector<std::shared_ptr<const Jbig2Bitmap>> input;
-  uint32_t last_dictionary = 0;
-  bool have_last = false;
-  for (uint32_t referred : segment.referred) {
-    auto found = symbols_.find(referred);
-    if (found != symbols_.end()) {
-      input.insert(input.end(), found->second.begin(), found->second.end());
-      last_dictionary = referred;
-      have_last = true;
-    }
-  }
-  if (input.size() + new_count > kMaxSymbols) return false;
+  std::vector<std::shared_ptr<const Jbig2Bitmap>> all = ReferredSymbols(segment);
+  if (all.size() + new_count > kJbig2MaxSymbols) return false;
+  int code_length = 0;
+  while ((size_t{1} << code_length) < all.size() + new_count) ++code_length;
+
   MqDecoder decoder(reader.here(), reader.left());
   TextDecoders decoders;
-  if (context_used && have_last) {
-    // Only the bitmap coding contexts carry over; the integer decoders start afresh.
-    auto found = retained_.find(last_dictionary);
-    if (found != retained_.end()) {
-      decoders.generic = found->second.generic;
-      decoders.refine = found->second.refine;
+  Jbig2BitReader bits(reader.here(), reader.left());
+  HuffmanSymbolCoder huffman_coder(&bits);
+  ArithmeticSymbolCoder arithmetic_coder(&decoder, &decoders);
+  SymbolCoder* coder = &arithmetic_coder;
+  if (huffman) {
+    if (!SelectTables(flags, kDictionaryTables, ReferredTables(segment), &huffman_coder)) {
+      return false;
     }
+    // Aggregates are coded as text regions with fixed tables and plain symbol IDs.
+    const std::pair<Jbig2Value, int> kFixed[] = {
+        {Jbig2Value::kEx, 1},   {Jbig2Value::kDt, 11},  {Jbig2Value::kFs, 6},
+        {Jbig2Value::kDs, 8},   {Jbig2Value::kRdw, 15}, {Jbig2Value::kRdh, 15},
+        {Jbig2Value::kRdx, 15}, {Jbig2Value::kRdy, 15}, {Jbig2Value::kRsize, 1}};
+    for (const auto& [kind, number] : kFixed) {
+      huffman_coder.SetTable(kind, &StandardHuffmanTable(number));
+    }
+    huffman_coder.SetIdCoding(nullptr, code_length);
+    coder = &huffman_coder;
+  } else {
+    if (context_used) {
+      // Only the bitmap coding contexts carry over; the integer decoders start afresh.
+      auto found = retained_.end();
+      for (uint32_t referred : segment.referred) {
+        if (symbols_.count(referred)) found = retained_.find(referred);
+      }
+      if (found != retained_.end()) {
+        decoders.generic = found->second.generic;
+        decoders.refine = found->second.refine;
+      }
+    }
+    decoders.SetCodeLength(code_length);
   }
-  int code_length = 0;
-  while ((size_t{1} << code_length) < input.size() + new_count) ++code_length;
-  decoders.SetCodeLength(code_length);
 
-  std::vector<std::shared_ptr<const Jbig2Bitmap>> all = input;
   const size_t first_new = all.size();
   int64_t class_height = 0;
   while (all.size() - first_new < new_count) {
-    int32_t delta = 0;
-    if (!decoders.dh.Decode(&decoder, &delta)) return false;
+    int64_t delta = 0;
+    if (!coder->DecodeValue(Jbig2Value::kDh, &delta)) return false;
     class_height += delta;
-    if (class_height <= 0 || class_height > kMaxDimension) return false;
+    if (class_height <= 0 || class_height > kJbig2MaxDimension) return false;
+    const int height = static_cast<int>(class_height);
+    // Huffman-coded symbols that are not refined share one bitmap per height class.
+    std::vector<int> collective_widths;
     int64_t symbol_width = 0;
     for (;;) {
-      if (!decoders.dw.Decode(&decoder, &delta)) break;
+      const Jbig2Result result = coder->Decode(Jbig2Value::kDw, &delta);
+      if (result == Jbig2Result::kOob) break;
       symbol_width += delta;
-      if (symbol_width <= 0 || symbol_width > kMaxDimension ||
-          all.size() - first_new >= new_count || decoder.exhausted()) {
+      if (result == Jbig2Result::kError || symbol_width <= 0 || symbol_width > kJbig2MaxDimension ||
+          all.size() + collective_widths.size() - first_new >= new_count || coder->exhausted()) {
         return false;
       }
       symbol_pixels_ += static_cast<size_t>(symbol_width * class_height);
-      if (symbol_pixels_ > kMaxSymbolPixels) return false;
+      if (symbol_pixels_ > kJbig2MaxSymbolPixels) return false;
       const int width = static_cast<int>(symbol_width);
-      const int height = static_cast<int>(class_height);
       Jbig2Bitmap symbol;
+      if (huffman && !refine_aggregate) {
+        collective_widths.push_back(width);
+        continue;
+      }
       if (!refine_aggregate) {
         params.width = width;
         params.height = height;
         symbol = DecodeGenericArithmetic(params, &decoder, &decoders.generic);
-      } else {
-        int32_t instances = 0;
-        if (!decoders.ai.Decode(&decoder, &instances) || instances < 1) return false;
-        if (instances == 1) {
-          const uint32_t id = decoders.id->Decode(&decoder);
-          int32_t dx = 0;
-          int32_t dy = 0;
-          if (id >= all.size() || !decoders.rdx.Decode(&decoder, &dx) ||
-              !decoders.rdy.Decode(&decoder, &dy)) {
-            return false;
-          }
-          symbol = DecodeRefinement(width, height, refine, *all[id], dx, dy, false, &decoder,
-                                    &decoders.refine);
-        } else {
-          TextParams text;
-          text.width = width;
-          text.height = height;
-          text.instances = static_cast<uint32_t>(instances);
-          text.refine = true;
-          text.refine_params = refine;
-          if (!DecodeText(text, all, &decoder, &decoders, &symbol)) return false;
-        }
+      } else if (!DecodeAggregate(width, height, refine, all, coder, &symbol)) {
+        return false;
       }
       all.push_back(std::make_shared<const Jbig2Bitmap>(std::move(symbol)));
+    }
+    if (!collective_widths.empty() &&
+        !DecodeCollectiveBitmap(collective_widths, height, coder, &bits, &all)) {
+      return false;
     }
   }
   // Which of the input and new symbols the dictionary exports, as alternating runs.
@@ -745,9 +556,9 @@ bool Jbig2Decoder::SymbolDictionary(const Segment& segment, const uint8_t* data,
   size_t index = 0;
   bool flag = false;
   while (index < all.size()) {
-    int32_t run = 0;
-    if (!decoders.ex.Decode(&decoder, &run) || run < 0 ||
-        static_cast<size_t>(run) > all.size() - index) {
+    int64_t run = 0;
+    if (!coder->DecodeValue(Jbig2Value::kEx, &run) || run < 0 ||
+        static_cast<uint64_t>(run) > all.size() - index) {
       return false;
     }
     if (flag) exported.insert(exported.end(), all.begin() + index, all.begin() + index + run);
@@ -755,7 +566,7 @@ bool Jbig2Decoder::SymbolDictionary(const Segment& segment, const uint8_t* data,
     flag = !flag;
   }
   symbols_[segment.number] = std::move(exported);
-  if (context_retained) retained_[segment.number] = std::move(decoders);
+  if (context_retained && !huffman) retained_[segment.number] = std::move(decoders);
   return true;
 }
 
@@ -765,12 +576,13 @@ bool Jbig2Decoder::TextRegion(const Segment& segment, const uint8_t* data, size_
   RegionInfo info;
   if (!ReadRegionInfo(&reader, &info) || !reader.Has(2)) return false;
   const uint16_t flags = reader.U16();
-  if (flags & 1) return false;  // Huffman coding
+  const bool huffman = flags & 1;
   TextParams text;
   text.width = info.width;
   text.height = info.height;
   text.refine = (flags >> 1) & 1;
-  text.strips = 1 << ((flags >> 2) & 3);
+  const int strip_bits = (flags >> 2) & 3;
+  text.strips = 1 << strip_bits;
   text.corner = (flags >> 4) & 3;
   text.transposed = (flags >> 6) & 1;
   text.op = (flags >> 7) & 3;
@@ -778,32 +590,39 @@ bool Jbig2Decoder::TextRegion(const Segment& segment, const uint8_t* data, size_
   text.ds_offset = (flags >> 10) & 31;
   if (text.ds_offset > 15) text.ds_offset -= 32;
   text.refine_params.template_number = (flags >> 15) & 1;
-  if (text.refine && text.refine_params.template_number == 0) {
-    if (!reader.Has(4)) return false;
-    for (int i = 0; i < 4; ++i) text.refine_params.at[i] = reader.S8();
+  uint16_t table_flags = 0;
+  if (huffman) {
+    if (!reader.Has(2)) return false;
+    table_flags = reader.U16();
+  }
+  if (text.refine && text.refine_params.template_number == 0 &&
+      !ReadAdaptivePixels(&reader, 4, text.refine_params.at)) {
+    return false;
   }
   if (!reader.Has(4)) return false;
   text.instances = reader.U32();
 
-  std::vector<std::shared_ptr<const Jbig2Bitmap>> symbols;
-  for (uint32_t referred : segment.referred) {
-    auto found = symbols_.find(referred);
-    if (found != symbols_.end()) {
-      symbols.insert(symbols.end(), found->second.begin(), found->second.end());
-    }
-  }
-  int code_length = 0;
-  while ((size_t{1} << code_length) < symbols.size()) ++code_length;
-  MqDecoder decoder(reader.here(), reader.left());
-  TextDecoders decoders;
-  decoders.SetCodeLength(code_length);
+  const std::vector<std::shared_ptr<const Jbig2Bitmap>> symbols = ReferredSymbols(segment);
   Jbig2Bitmap region;
-  if (!DecodeText(text, symbols, &decoder, &decoders, &region)) return false;
-  if (segment.type == kIntermediateTextRegion) {
-    regions_[segment.number] = std::move(region);
+  if (huffman) {
+    Jbig2BitReader bits(reader.here(), reader.left());
+    HuffmanSymbolCoder coder(&bits);
+    if (!SelectTables(table_flags, kTextTables, ReferredTables(segment), &coder)) return false;
+    coder.SetStripBits(strip_bits);
+    std::unique_ptr<HuffmanTable> ids = ReadSymbolIdTable(&bits, symbols.size());
+    if (!ids) return false;
+    coder.SetIdCoding(ids.get(), 0);
+    if (!DecodeText(text, symbols, &coder, &region)) return false;
   } else {
-    PlaceRegion(region, info.x, info.y, info.op);
+    int code_length = 0;
+    while ((size_t{1} << code_length) < symbols.size()) ++code_length;
+    MqDecoder decoder(reader.here(), reader.left());
+    TextDecoders decoders;
+    decoders.SetCodeLength(code_length);
+    ArithmeticSymbolCoder coder(&decoder, &decoders);
+    if (!DecodeText(text, symbols, &coder, &region)) return false;
   }
+  FinishRegion(segment, std::move(region), info.x, info.y, info.op);
   return true;
 }
 
@@ -816,10 +635,7 @@ bool Jbig2Decoder::RefinementRegion(const Segment& segment, const uint8_t* data,
   RefineParams refine;
   refine.template_number = flags & 1;
   const bool typical = (flags >> 1) & 1;
-  if (refine.template_number == 0) {
-    if (!reader.Has(4)) return false;
-    for (int i = 0; i < 4; ++i) refine.at[i] = reader.S8();
-  }
+  if (refine.template_number == 0 && !ReadAdaptivePixels(&reader, 4, refine.at)) return false;
   // The reference: an intermediate region this one refers to, else the page beneath it.
   const Jbig2Bitmap* reference = nullptr;
   Jbig2Bitmap page_part;
@@ -836,11 +652,7 @@ bool Jbig2Decoder::RefinementRegion(const Segment& segment, const uint8_t* data,
   std::vector<MqContext> contexts;
   Jbig2Bitmap region = DecodeRefinement(info.width, info.height, refine, *reference, 0, 0, typical,
                                         &decoder, &contexts);
-  if (segment.type == kIntermediateRefinementRegion) {
-    regions_[segment.number] = std::move(region);
-  } else {
-    PlaceRegion(region, info.x, info.y, reference == &page_part ? 4 : info.op);
-  }
+  FinishRegion(segment, std::move(region), info.x, info.y, reference == &page_part ? 4 : info.op);
   return true;
 }
 
@@ -851,8 +663,8 @@ bool Jbig2Decoder::PatternDictionary(const Segment& segment, const uint8_t* data
   const int width = reader.U8();
   const int height = reader.U8();
   const uint32_t gray_max = reader.U32();
-  if (width == 0 || height == 0 || gray_max >= kMaxSymbols ||
-      (static_cast<int64_t>(gray_max) + 1) * width > kMaxDimension) {
+  if (width == 0 || height == 0 || gray_max >= kJbig2MaxSymbols ||
+      (static_cast<int64_t>(gray_max) + 1) * width > kJbig2MaxDimension) {
     return false;
   }
   const int count = static_cast<int>(gray_max) + 1;
@@ -897,9 +709,10 @@ bool Jbig2Decoder::HalftoneRegion(const Segment& segment, const uint8_t* data, s
   const int64_t grid_y = static_cast<int32_t>(reader.U32());
   const int64_t vector_x = reader.U16();
   const int64_t vector_y = reader.U16();
-  if (grid_width == 0 || grid_height == 0 || grid_width > static_cast<uint32_t>(kMaxDimension) ||
-      grid_height > static_cast<uint32_t>(kMaxDimension) ||
-      static_cast<int64_t>(grid_width) * grid_height > kMaxPagePixels) {
+  if (grid_width == 0 || grid_height == 0 ||
+      grid_width > static_cast<uint32_t>(kJbig2MaxDimension) ||
+      grid_height > static_cast<uint32_t>(kJbig2MaxDimension) ||
+      static_cast<int64_t>(grid_width) * grid_height > kJbig2MaxPagePixels) {
     return false;
   }
   std::vector<std::shared_ptr<const Jbig2Bitmap>> patterns;
@@ -971,21 +784,18 @@ bool Jbig2Decoder::HalftoneRegion(const Segment& segment, const uint8_t* data, s
       int64_t x;
       int64_t y;
       position(m, n, &x, &y);
-      if (x <= -kMaxDimension || x >= kMaxDimension || y <= -kMaxDimension || y >= kMaxDimension) {
+      if (x <= -kJbig2MaxDimension || x >= kJbig2MaxDimension || y <= -kJbig2MaxDimension ||
+          y >= kJbig2MaxDimension) {
         continue;
       }
       const uint32_t value = values[static_cast<size_t>(m) * columns + n];
       const Jbig2Bitmap& pattern = *patterns[std::min<size_t>(value, patterns.size() - 1)];
       region.Compose(pattern, static_cast<int>(x), static_cast<int>(y), op);
       drawn += static_cast<int64_t>(pattern_width) * pattern_height;
-      if (drawn > kMaxPlacedPixels) return false;
+      if (drawn > kJbig2MaxPlacedPixels) return false;
     }
   }
-  if (segment.type == kIntermediateHalftoneRegion) {
-    regions_[segment.number] = std::move(region);
-  } else {
-    PlaceRegion(region, info.x, info.y, info.op);
-  }
+  FinishRegion(segment, std::move(region), info.x, info.y, info.op);
   return true;
 }
 

@@ -1,8 +1,8 @@
 // JBIG2Decode: the embedded JBIG2 format of PDF (a page of segments, optionally preceded
 // by global segments). Decodes page information, generic and refinement regions, symbol
-// dictionaries and text regions coded arithmetically (with refinement and aggregation),
-// pattern dictionaries and halftone regions, and end of stripe; Huffman-coded symbol
-// dictionaries and text regions make the image undecodable.
+// dictionaries and text regions (arithmetic or Huffman coded, with refinement and
+// aggregation) with the tables of table segments, pattern dictionaries and halftone
+// regions, and end of stripe.
 #ifndef ENGINE_IMAGE_JBIG2_DECODER_H_
 #define ENGINE_IMAGE_JBIG2_DECODER_H_
 
@@ -12,41 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/image/jbig2_arithmetic.h"
+#include "engine/image/jbig2_bitmap.h"
+#include "engine/image/jbig2_huffman.h"
+#include "engine/image/jbig2_symbol_coder.h"
 #include "engine/image/sample_rows.h"
 
 namespace engine::image {
-
-// A bilevel bitmap, one byte per pixel (1 = black).
-struct Jbig2Bitmap {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;
-
-  Jbig2Bitmap() = default;
-  Jbig2Bitmap(int w, int h, uint8_t value = 0)
-      : width(w), height(h), pixels(static_cast<size_t>(w) * h, value) {}
-  int Get(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-    return pixels[static_cast<size_t>(y) * width + x];
-  }
-  // Combines `other` into this bitmap at (x, y) with a JBIG2 combination operator
-  // (0 or, 1 and, 2 xor, 3 xnor, 4 replace).
-  void Compose(const Jbig2Bitmap& other, int x, int y, int op);
-};
-
-// The arithmetic decoders of text region decoding, kept together because a symbol
-// dictionary shares them across its symbols (and may retain them for the next one).
-struct TextDecoders {
-  IntegerDecoder dh, dw, ex, ai, dt, fs, ds, it, ri, rdw, rdh, rdx, rdy;
-  std::shared_ptr<SymbolIdDecoder> id;
-  std::vector<MqContext> generic;
-  std::vector<MqContext> refine;
-
-  void SetCodeLength(int length) {
-    if (!id || id->code_length() != length) id = std::make_shared<SymbolIdDecoder>(length);
-  }
-};
 
 class Jbig2Decoder {
  public:
@@ -74,7 +45,14 @@ class Jbig2Decoder {
   bool RefinementRegion(const Segment& segment, const uint8_t* data, size_t size);
   bool PatternDictionary(const Segment& segment, const uint8_t* data, size_t size);
   bool HalftoneRegion(const Segment& segment, const uint8_t* data, size_t size);
+  bool Tables(const Segment& segment, const uint8_t* data, size_t size);
   void PlaceRegion(const Jbig2Bitmap& region, int x, int y, int op);
+  // Keeps an intermediate region for refinement, or draws an immediate one on the page.
+  void FinishRegion(const Segment& segment, Jbig2Bitmap region, int x, int y, int op);
+  // The symbols that the symbol dictionaries `segment` refers to export, in order.
+  std::vector<std::shared_ptr<const Jbig2Bitmap>> ReferredSymbols(const Segment& segment) const;
+  // The tables of the table segments `segment` refers to, in order.
+  std::vector<const HuffmanTable*> ReferredTables(const Segment& segment) const;
 
   Jbig2Bitmap page_;
   bool have_page_ = false;
@@ -89,6 +67,8 @@ class Jbig2Decoder {
   std::map<uint32_t, Jbig2Bitmap> regions_;
   // Arithmetic decoder states that symbol dictionaries retained, by segment number.
   std::map<uint32_t, TextDecoders> retained_;
+  // Huffman tables of table segments, by segment number.
+  std::map<uint32_t, std::unique_ptr<HuffmanTable>> tables_;
 };
 
 }  // namespace engine::image

@@ -1,14 +1,22 @@
 // JBIG2Decode images from hand-built segment streams: page information, MMR generic
 // regions with combination operators, striped pages of unknown height, global segments,
-// unsupported and damaged data. (Arithmetic regions are checked on the corpus.)
+// Huffman-coded symbol dictionaries and text regions with standard and custom tables,
+// unsupported and damaged data; and the corpus's JBIG2 images. (Arithmetic regions are
+// checked on the corpus.)
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDF.hh>
+
+#include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/doc/document.h"
 #include "engine/image/image_decoder.h"
 #include "tests/engine/image/image_test_support.h"
+#include "tests/support/corpus.h"
 
 namespace engine::image {
 namespace {
@@ -19,10 +27,13 @@ std::string U32(uint32_t value) {
   return out;
 }
 
-// One segment with no referred segments, on page 1.
-std::string Segment(uint32_t number, int type, const std::string& data) {
-  return U32(number) + static_cast<char>(type) + '\0' + '\1' +
-         U32(static_cast<uint32_t>(data.size())) + data;
+// One segment on page 1 that refers to up to four segments numbered below 256.
+std::string Segment(uint32_t number, int type, const std::string& data,
+                    const std::vector<int>& referred = {}) {
+  std::string header =
+      U32(number) + static_cast<char>(type) + static_cast<char>(referred.size() << 5);
+  for (int segment : referred) header += static_cast<char>(segment);
+  return header + '\1' + U32(static_cast<uint32_t>(data.size())) + data;
 }
 
 std::string PageInfo(uint32_t number, uint32_t width, uint32_t height) {
@@ -48,6 +59,15 @@ std::string Row(const DecodedImage& image, int y) {
   std::string row;
   for (int level : GreyRow(image, y)) row += level == 255 ? '1' : '0';
   return row;
+}
+
+// Decodes an 8-pixel-wide JBIG2 image of `height` rows; null when it fails.
+std::shared_ptr<const DecodedImage> DecodeJbig2(const std::string& data, int height) {
+  ImageFixture fixture;
+  return fixture.Decode(fixture.Stream("/Width 8 /Height " + std::to_string(height) +
+                                           " /ColorSpace /DeviceGray /BitsPerComponent 1 "
+                                           "/Filter /JBIG2Decode",
+                                       data));
 }
 
 TEST(Jbig2DecoderTest, DecodesSegmentStreams) {
@@ -125,6 +145,164 @@ TEST(Jbig2DecoderTest, UnsupportedAndDamagedData) {
         "/Width 64 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /JBIG2Decode",
         data));
     if (decoded) EXPECT_EQ(decoded->width, 64);
+  }
+}
+
+// A Huffman-coded symbol dictionary (segment 1) of one height class of two symbols 2 pixels
+// high: the class's codes in `class_bits` (height delta in table B.4, width deltas and
+// out-of-band in B.2, the collective bitmap size in B.1), then `bitmap` after the byte
+// boundary, then both symbols exported (runs 0 and 2 in B.1).
+std::string HuffmanDictionary(const std::string& class_bits, const std::string& bitmap) {
+  return Segment(
+      1, 0,
+      std::string("\0\1", 2) + U32(2) + U32(2) + Bits(class_bits) + bitmap + Bits("00000 00010"));
+}
+
+// Widths 2 and 3, uncompressed: 11 101 over 11 010.
+const std::string kUncompressedClass = "10 110 10 111111 00000";
+const std::string kUncompressedBitmap = Bits("11101000 11010000");
+// Widths 3 and 5 sharing the MMR rows WWWBBBWW twice (5 bytes).
+const std::string kMmrClass = "10 1110000 110 111111 00101";
+const std::string kMmrBitmap = Bits(kTwoRows);
+
+// The symbol ID table of a Huffman text region over two symbols: run code 1 (a prefix
+// length of 1) coded "0", then both symbols of length 1.
+std::string SymbolIds() {
+  std::string run_lengths(35 * 4, '0');
+  run_lengths[7] = '1';
+  return run_lengths + "0 0";
+}
+
+// A Huffman text region (segment 3) over the whole 8x2 page that places symbol 0 at the
+// left and symbol 1 two pixels after its right edge, top left reference corner; table
+// selection `table_flags`, first S coded as `first_s`.
+std::string HuffmanText(uint16_t table_flags, const std::string& first_s, const std::string& ids,
+                        const std::vector<int>& referred) {
+  const std::string flags = std::string("\0\x11", 2) + static_cast<char>(table_flags >> 8) +
+                            static_cast<char>(table_flags & 0xFF);
+  // Strip delta T 1 (B.11) twice, first S, symbol 0, delta S 2 (B.8), symbol 1.
+  return Segment(3, 6,
+                 U32(8) + U32(2) + U32(0) + U32(0) + '\0' + flags + U32(2) + Bits(ids) +
+                     Bits("0 0" + first_s + "0 11010 1"),
+                 referred);
+}
+
+// A table segment (2): one-bit prefix lengths, two-bit range lengths, values 0 to 3 in one
+// line, then the lower and upper range lines' prefix lengths.
+std::string FirstSTable(const std::string& lines) {
+  return Segment(2, 53, std::string("\x10\0\0\0\0\0\0\0\x04", 9) + Bits(lines));
+}
+
+const char kFirstSStandard[] = "00 0000000";  // B.6
+const char kFirstSCustom[] = "0 00";
+const char kFirstSTable[] = "1 10 0 1";
+
+TEST(Jbig2DecoderTest, DecodesHuffmanSymbolsAndText) {
+  const std::string page = PageInfo(0, 8, 2);
+  struct Case {
+    const char* name;
+    std::string data;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"uncompressed height class, standard tables",
+       page + HuffmanDictionary(kUncompressedClass, kUncompressedBitmap) +
+           HuffmanText(0, kFirstSStandard, SymbolIds(), {1}),
+       {"00101011", "00110111"}},
+      {"MMR height class",
+       page + HuffmanDictionary(kMmrClass, kMmrBitmap) +
+           HuffmanText(0, kFirstSStandard, SymbolIds(), {1}),
+       {"11110001", "11110001"}},
+      {"first S from a table segment",
+       page + HuffmanDictionary(kUncompressedClass, kUncompressedBitmap) +
+           FirstSTable(kFirstSTable) + HuffmanText(3, kFirstSCustom, SymbolIds(), {1, 2}),
+       {"00101011", "00110111"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto decoded = DecodeJbig2(c.data, 2);
+    ASSERT_NE(decoded, nullptr);
+    for (int y = 0; y < 2; ++y) EXPECT_EQ(Row(*decoded, y), c.rows[y]) << y;
+  }
+}
+
+TEST(Jbig2DecoderTest, BadHuffmanDataFails) {
+  const std::string page = PageInfo(0, 8, 2);
+  const std::string dictionary = HuffmanDictionary(kUncompressedClass, kUncompressedBitmap);
+  // Run code 32 (repeat the previous length) as the only code, before any length.
+  std::string repeat_first(35 * 4, '0');
+  repeat_first[32 * 4 + 3] = '1';
+  struct Case {
+    const char* name;
+    std::string data;
+  } cases[] = {
+      {"dictionary data cut short", page + HuffmanDictionary(kUncompressedClass, "") +
+                                        HuffmanText(0, kFirstSStandard, SymbolIds(), {1})},
+      {"repeat before any symbol length",
+       page + dictionary + HuffmanText(0, kFirstSStandard, repeat_first + "0", {1})},
+      {"table with all prefix lengths 0", page + dictionary + FirstSTable("0 10 0 0") +
+                                              HuffmanText(3, kFirstSCustom, SymbolIds(), {1, 2})},
+      {"user table not referred to",
+       page + dictionary + HuffmanText(3, kFirstSCustom, SymbolIds(), {1})},
+      {"table selection not allowed",
+       page + dictionary + HuffmanText(2, kFirstSStandard, SymbolIds(), {1})},
+      {"table of 2^40 values per line",
+       page + dictionary + Segment(2, 53, std::string("\x70\0\0\0\0\0\0\0\x04", 9) + "\xFF\xFF") +
+           HuffmanText(3, kFirstSCustom, SymbolIds(), {1, 2})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecodeJbig2(c.data, 2), nullptr);
+  }
+  // Damaged copies of a good stream decode or fail, but always end.
+  const std::string good = page + dictionary + FirstSTable(kFirstSTable) +
+                           HuffmanText(3, kFirstSCustom, SymbolIds(), {1, 2});
+  std::mt19937 random(5);
+  for (int round = 0; round < 200; ++round) {
+    std::string data = good;
+    for (int i = 0; i < 3; ++i) {
+      data[20 + random() % (data.size() - 20)] = static_cast<char>(random());
+    }
+    auto decoded = DecodeJbig2(data, 2);
+    if (decoded) EXPECT_EQ(decoded->width, 8);
+  }
+}
+
+// The JBIG2 image of a corpus file, decoded; null when the file has none or it fails.
+std::shared_ptr<const DecodedImage> DecodeCorpusImage(const std::string& path) {
+  auto qpdf = std::make_unique<QPDF>();
+  qpdf->setSuppressWarnings(true);
+  qpdf->processFile(path.c_str());
+  std::vector<QPDFObjectHandle> objects = qpdf->getAllObjects();
+  doc::Document document(std::move(qpdf), std::vector<QPDFObjectHandle>{}, true);
+  for (QPDFObjectHandle& object : objects) {
+    if (object.isStream() && object.getDict().getKey("/Filter").isNameAndEquals("/JBIG2Decode")) {
+      return DecodeImage(document, object, nullptr, QPDFObjectHandle::newDictionary(), {});
+    }
+  }
+  return nullptr;
+}
+
+// The corpus codes one picture in many ways: the Huffman-coded ones must decode to what the
+// arithmetically coded one does.
+TEST(Jbig2DecoderTest, CorpusHuffmanImagesMatchArithmetic) {
+  const std::string folder = testing_support::CorpusDir() + "/pdfjs/";
+  std::error_code error;
+  if (!std::filesystem::exists(folder + "bitmap-symbol.pdf", error)) {
+    GTEST_SKIP() << "no corpus at " << folder;
+  }
+  auto reference = DecodeCorpusImage(folder + "bitmap-symbol.pdf");
+  ASSERT_NE(reference, nullptr);
+  int ink = 0;
+  for (size_t i = 0; i < reference->rgba.size(); i += 4) ink += reference->rgba[i] == 0;
+  EXPECT_GT(ink, 1000);
+  for (const char* name : {"bitmap-symbol-symhuff-texthuffB10B13", "bitmap-symbol-symhuffrefineone",
+                           "bitmap-symbol-texthuffrefine"}) {
+    SCOPED_TRACE(name);
+    auto decoded = DecodeCorpusImage(folder + name + ".pdf");
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->width, reference->width);
+    EXPECT_EQ(decoded->height, reference->height);
+    EXPECT_TRUE(decoded->rgba == reference->rgba);
   }
 }
 
