@@ -12,6 +12,10 @@
 
 namespace engine::font {
 
+// Big-endian writers for font tables.
+void PutU16(std::string* out, uint32_t v);
+void PutU32(std::string* out, uint32_t v);
+
 struct CmapSubtable {
   int platform_id;
   int encoding_id;

@@ -19,34 +19,24 @@
 namespace engine::font {
 namespace {
 
-void U16(std::string* out, uint32_t v) {
-  out->push_back(static_cast<char>((v >> 8) & 0xFF));
-  out->push_back(static_cast<char>(v & 0xFF));
-}
-
-void U32(std::string* out, uint32_t v) {
-  U16(out, v >> 16);
-  U16(out, v & 0xFFFF);
-}
-
 std::string CoverageList(const std::vector<uint16_t>& glyphs) {
   std::string out;
-  U16(&out, 1);
-  U16(&out, glyphs.size());
-  for (uint16_t g : glyphs) U16(&out, g);
+  PutU16(&out, 1);
+  PutU16(&out, glyphs.size());
+  for (uint16_t g : glyphs) PutU16(&out, g);
   return out;
 }
 
 // Format 2: one range record per (start, end), coverage indices following on.
 std::string CoverageRanges(const std::vector<std::pair<uint16_t, uint16_t>>& ranges) {
   std::string out;
-  U16(&out, 2);
-  U16(&out, ranges.size());
+  PutU16(&out, 2);
+  PutU16(&out, ranges.size());
   uint16_t index = 0;
   for (const auto& [start, end] : ranges) {
-    U16(&out, start);
-    U16(&out, end);
-    U16(&out, index);
+    PutU16(&out, start);
+    PutU16(&out, end);
+    PutU16(&out, index);
     index += end - start + 1;
   }
   return out;
@@ -54,26 +44,26 @@ std::string CoverageRanges(const std::vector<std::pair<uint16_t, uint16_t>>& ran
 
 std::string SingleDelta(const std::string& coverage, int16_t delta) {
   std::string out;
-  U16(&out, 1);
-  U16(&out, 6);
-  U16(&out, static_cast<uint16_t>(delta));
+  PutU16(&out, 1);
+  PutU16(&out, 6);
+  PutU16(&out, static_cast<uint16_t>(delta));
   return out + coverage;
 }
 
 std::string SingleList(const std::string& coverage, const std::vector<uint16_t>& substitutes) {
   std::string out;
-  U16(&out, 2);
-  U16(&out, 6 + 2 * substitutes.size());
-  U16(&out, substitutes.size());
-  for (uint16_t g : substitutes) U16(&out, g);
+  PutU16(&out, 2);
+  PutU16(&out, 6 + 2 * substitutes.size());
+  PutU16(&out, substitutes.size());
+  for (uint16_t g : substitutes) PutU16(&out, g);
   return out + coverage;
 }
 
 std::string Extension(uint16_t type, const std::string& subtable) {
   std::string out;
-  U16(&out, 1);
-  U16(&out, type);
-  U32(&out, 8);
+  PutU16(&out, 1);
+  PutU16(&out, type);
+  PutU32(&out, 8);
   return out + subtable;
 }
 
@@ -90,44 +80,44 @@ struct Lookup {
 
 std::string Gsub(const std::vector<Feature>& features, const std::vector<Lookup>& lookups) {
   std::string script_list;
-  U16(&script_list, 1);
+  PutU16(&script_list, 1);
   script_list += "DFLT";
-  U16(&script_list, 8);
-  U16(&script_list, 4);  // script: default language system right after
-  U16(&script_list, 0);
-  U16(&script_list, 0);  // language system
-  U16(&script_list, 0xFFFF);
+  PutU16(&script_list, 8);
+  PutU16(&script_list, 4);  // script: default language system right after
+  PutU16(&script_list, 0);
+  PutU16(&script_list, 0);  // language system
+  PutU16(&script_list, 0xFFFF);
   std::vector<uint16_t> reachable;
   for (size_t i = 0; i < features.size(); ++i) {
     if (features[i].reachable) reachable.push_back(static_cast<uint16_t>(i));
   }
-  U16(&script_list, reachable.size());
-  for (uint16_t i : reachable) U16(&script_list, i);
+  PutU16(&script_list, reachable.size());
+  for (uint16_t i : reachable) PutU16(&script_list, i);
 
   std::string feature_list;
-  U16(&feature_list, features.size());
+  PutU16(&feature_list, features.size());
   std::string bodies;
   for (const Feature& f : features) {
     feature_list += f.tag;
-    U16(&feature_list, 2 + 6 * features.size() + bodies.size());
-    U16(&bodies, 0);
-    U16(&bodies, f.lookups.size());
-    for (uint16_t l : f.lookups) U16(&bodies, l);
+    PutU16(&feature_list, 2 + 6 * features.size() + bodies.size());
+    PutU16(&bodies, 0);
+    PutU16(&bodies, f.lookups.size());
+    for (uint16_t l : f.lookups) PutU16(&bodies, l);
   }
   feature_list += bodies;
 
   std::string lookup_list;
-  U16(&lookup_list, lookups.size());
+  PutU16(&lookup_list, lookups.size());
   bodies.clear();
   for (const Lookup& l : lookups) {
-    U16(&lookup_list, 2 + 2 * lookups.size() + bodies.size());
+    PutU16(&lookup_list, 2 + 2 * lookups.size() + bodies.size());
     std::string lookup;
-    U16(&lookup, l.type);
-    U16(&lookup, 0);
-    U16(&lookup, l.subtables.size());
+    PutU16(&lookup, l.type);
+    PutU16(&lookup, 0);
+    PutU16(&lookup, l.subtables.size());
     std::string subtables;
     for (const std::string& s : l.subtables) {
-      U16(&lookup, 6 + 2 * l.subtables.size() + subtables.size());
+      PutU16(&lookup, 6 + 2 * l.subtables.size() + subtables.size());
       subtables += s;
     }
     bodies += lookup + subtables;
@@ -135,11 +125,11 @@ std::string Gsub(const std::vector<Feature>& features, const std::vector<Lookup>
   lookup_list += bodies;
 
   std::string out;
-  U16(&out, 1);
-  U16(&out, 0);
-  U16(&out, 10);
-  U16(&out, 10 + script_list.size());
-  U16(&out, 10 + script_list.size() + feature_list.size());
+  PutU16(&out, 1);
+  PutU16(&out, 0);
+  PutU16(&out, 10);
+  PutU16(&out, 10 + script_list.size());
+  PutU16(&out, 10 + script_list.size() + feature_list.size());
   return out + script_list + feature_list + lookup_list;
 }
 
@@ -209,18 +199,18 @@ TEST(VerticalGlyphMapTest, MalformedTablesGiveNoSubstitution) {
   }
   // An extension pointing at itself (type 7 inside type 7), and one pointing far away.
   std::string self;
-  U16(&self, 1);
-  U16(&self, 7);
-  U32(&self, 0);
+  PutU16(&self, 1);
+  PutU16(&self, 7);
+  PutU32(&self, 0);
   std::string far;
-  U16(&far, 1);
-  U16(&far, 1);
-  U32(&far, 0xFFFFFFF0);
+  PutU16(&far, 1);
+  PutU16(&far, 1);
+  PutU32(&far, 0xFFFFFFF0);
   // Counts far beyond the table, and a range covering every glyph repeated in many
   // subtables of many lookups (bounded work).
   std::string huge_coverage;
-  U16(&huge_coverage, 1);
-  U16(&huge_coverage, 0xFFFF);
+  PutU16(&huge_coverage, 1);
+  PutU16(&huge_coverage, 0xFFFF);
   std::vector<std::string> wide(200, SingleDelta(CoverageRanges({{0, 0xFFFF}}), 1));
   std::string version2 = good;
   version2[1] = 2;
