@@ -1,5 +1,6 @@
 // Glyph outline micro-benchmarks: outlines from a font's warm per-glyph cache, outline
-// extraction through FreeType (cold), and code splitting with widths for a CJK CMap.
+// extraction through FreeType (cold), and code splitting with widths for a CJK CMap; glyph
+// masks from a warm and a cold glyph cache, hinted or not, grey or sub-pixel.
 #include <benchmark/benchmark.h>
 
 #include <qpdf/QPDFObjectHandle.hh>
@@ -9,6 +10,7 @@
 #include "engine/font/font_cache.h"
 #include "engine/font/font_face.h"
 #include "engine/font/simple_font.h"
+#include "engine/render/glyph_cache.h"
 
 namespace {
 
@@ -72,6 +74,47 @@ void BM_CidCodesAndWidths(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 64 * 4);
 }
 BENCHMARK(BM_CidCodesAndWidths);
+
+// Glyph masks at 12.5 pixels per em. Argument 0: upright (hinted) grey; 1: skewed by a
+// hair (unhinted) grey; 2: upright sub-pixel.
+engine::geom::Matrix MaskMatrix(int kind) {
+  const float s = 0.0125f;
+  return engine::geom::Matrix(s, 0, kind == 1 ? 0.01f * s : 0, -s, 0, 0);
+}
+
+engine::render::GlyphCoverage MaskCoverage(int kind) {
+  return kind == 2 ? engine::render::GlyphCoverage::kLcd : engine::render::GlyphCoverage::kGrey;
+}
+
+void BM_GlyphMaskCold(benchmark::State& state) {
+  FontCache cache;
+  auto font = Helvetica(cache);
+  const engine::geom::Matrix m = MaskMatrix(static_cast<int>(state.range(0)));
+  for (uint32_t code = 33; code < 127; ++code) font->GlyphOutline(code);
+  for (auto _ : state) {
+    engine::render::GlyphCache masks;
+    for (uint32_t code = 33; code < 127; ++code) {
+      benchmark::DoNotOptimize(masks.Get(font, code, m, 1, MaskCoverage(state.range(0))));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 94);
+}
+BENCHMARK(BM_GlyphMaskCold)->Arg(0)->Arg(1)->Arg(2);
+
+void BM_GlyphMaskWarm(benchmark::State& state) {
+  FontCache cache;
+  auto font = Helvetica(cache);
+  const engine::geom::Matrix m = MaskMatrix(static_cast<int>(state.range(0)));
+  engine::render::GlyphCache masks;
+  for (uint32_t code = 33; code < 127; ++code) masks.Get(font, code, m, 1, MaskCoverage(0));
+  for (auto _ : state) {
+    for (uint32_t code = 33; code < 127; ++code) {
+      benchmark::DoNotOptimize(masks.Get(font, code, m, 1, MaskCoverage(0)));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 94);
+}
+BENCHMARK(BM_GlyphMaskWarm)->Arg(0);
 
 }  // namespace
 

@@ -185,6 +185,7 @@ void CidFont::LoadFace(const QPDFObjectHandle& dict, const QPDFObjectHandle& cid
   }
   SubstituteFace substitute = FindSubstitute(request);
   if (!substitute.path.empty()) face_ = cache.SystemFace(substitute.path, substitute.index);
+  if (face_ && cmap_->vertical()) vertical_glyphs_ = cache.VerticalGlyphs(face_);
   // Without a ToUnicode map nothing tells the characters of an Identity-mapped TrueType font;
   // the Windows core fonts keep the standard Macintosh order for their first glyphs.
   QPDFObjectHandle cid_to_gid = DictValue(cid_font, "/CIDToGIDMap");
@@ -264,7 +265,13 @@ CidFont::Glyph CidFont::SelectGlyph(uint32_t code) const {
   std::u32string text = CidUnicode(code);
   if (text.size() != 1) return {0, false};
   if (face_->SelectEncoding(FT_ENCODING_UNICODE)) {
-    if (unsigned gid = face_->CharIndex(text[0])) return {gid, false};
+    if (unsigned gid = face_->CharIndex(text[0])) {
+      if (vertical_glyphs_) {
+        unsigned vertical = vertical_glyphs_->Lookup(gid);
+        if (vertical < face_->GlyphCount()) gid = vertical;
+      }
+      return {gid, false};
+    }
   }
   if (companion_face_ && companion_face_->SelectEncoding(FT_ENCODING_UNICODE)) {
     if (unsigned gid = companion_face_->CharIndex(text[0])) return {gid, true};

@@ -15,6 +15,7 @@
 #include "engine/font/cmap.h"
 #include "engine/font/font_base.h"
 #include "engine/font/range_map.h"
+#include "engine/font/vertical_glyph_map.h"
 
 namespace engine::font {
 
@@ -85,6 +86,8 @@ class CidFont : public FontBase {
   float default_vy_ = 880;
   float default_w1y_ = -1000;
   RangeMap<VerticalMetric, SameVertical> vertical_;
+  // For vertical writing with a substitute: the face's vertical glyph variants.
+  std::shared_ptr<const VerticalGlyphMap> vertical_glyphs_;
   // For a CJK substitute: the standard substitute that draws the characters it lacks.
   std::shared_ptr<FontFace> companion_face_;
   mutable std::unordered_map<uint32_t, Glyph> glyphs_;

@@ -66,6 +66,16 @@ std::shared_ptr<FontFace> FontCache::SystemFace(const std::string& path, long in
   return face;
 }
 
+std::shared_ptr<const VerticalGlyphMap> FontCache::VerticalGlyphs(
+    const std::shared_ptr<FontFace>& face) {
+  auto it = vertical_glyphs_.find(face.get());
+  if (it != vertical_glyphs_.end()) return it->second.second;
+  auto map = std::make_shared<const VerticalGlyphMap>(face ? VerticalGlyphMap::FromFace(*face)
+                                                           : VerticalGlyphMap());
+  vertical_glyphs_.emplace(face.get(), std::make_pair(face, map));
+  return map;
+}
+
 std::shared_ptr<const CMap> FontCache::PredefinedCMap(const std::string& name, int depth) {
   if (name == "Identity-H" || name == "Identity-V") return CMap::Identity(name.back() == 'V');
   auto it = cmaps_.find(name);

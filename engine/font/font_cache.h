@@ -17,6 +17,7 @@
 #include "engine/font/font.h"
 #include "engine/font/font_face.h"
 #include "engine/font/to_unicode.h"
+#include "engine/font/vertical_glyph_map.h"
 
 namespace engine::font {
 
@@ -33,6 +34,9 @@ class FontCache : public doc::DocumentCache {
   // A system font file's face, opened once per document; null when it cannot be opened.
   std::shared_ptr<FontFace> SystemFace(const std::string& path, long index);
 
+  // The vertical glyph variants of a face, read once per face; never null.
+  std::shared_ptr<const VerticalGlyphMap> VerticalGlyphs(const std::shared_ptr<FontFace>& face);
+
   // A predefined CMap by name (Identity-H/V included); null when unknown.
   std::shared_ptr<const CMap> PredefinedCMap(const std::string& name, int depth = 0);
 
@@ -47,6 +51,10 @@ class FontCache : public doc::DocumentCache {
   std::map<QPDFObjGen, std::shared_ptr<const Font>> fonts_;
   std::map<std::string, std::shared_ptr<const Font>> direct_fonts_;
   std::map<std::pair<std::string, long>, std::shared_ptr<FontFace>> system_faces_;
+  // Keyed by face; the entry keeps its face alive so that the key stays unique.
+  std::map<const FontFace*,
+           std::pair<std::shared_ptr<FontFace>, std::shared_ptr<const VerticalGlyphMap>>>
+      vertical_glyphs_;
   std::map<std::string, std::shared_ptr<const CMap>> cmaps_;
   std::map<std::string, std::shared_ptr<const ToUnicodeMap>> cid_to_unicode_;
 };

@@ -1,6 +1,6 @@
-// Writes minimal TrueType programs for tests: glyph i (.notdef included) is a square with
-// advance 100 * i, and
-// the cmap subtables are given as (platform, encoding, code -> glyph) lists. Hinting
+// Writes minimal TrueType programs for tests: glyph i (.notdef included) is a 50-unit square
+// (or a box of the size given) with advance 100 * i, the cmap subtables are given as
+// (platform, encoding, code -> glyph) lists, and further tables can be added raw. Hinting
 // bytecode (font program, control value program, each glyph's instructions) can be added.
 #ifndef TESTS_ENGINE_FONT_TRUETYPE_BUILDER_H_
 #define TESTS_ENGINE_FONT_TRUETYPE_BUILDER_H_
@@ -11,6 +11,10 @@
 #include <vector>
 
 namespace engine::font {
+
+// Big-endian writers for font tables.
+void PutU16(std::string* out, uint32_t v);
+void PutU32(std::string* out, uint32_t v);
 
 struct CmapSubtable {
   int platform_id;
@@ -25,7 +29,12 @@ class TrueTypeBuilder {
     cmaps_.push_back(std::move(subtable));
     return *this;
   }
-  // Adds a table (e.g. "fpgm" or "prep") or replaces a generated one.
+  // Glyph `gid` becomes a `width` x `height` box at the origin.
+  TrueTypeBuilder& GlyphBox(int gid, int width, int height) {
+    boxes_[gid] = {width, height};
+    return *this;
+  }
+  // Adds a table (e.g. "fpgm", "prep" or "GSUB") or replaces a generated one.
   TrueTypeBuilder& Table(const std::string& tag, std::string data) {
     extra_tables_[tag] = std::move(data);
     return *this;
@@ -40,6 +49,7 @@ class TrueTypeBuilder {
  private:
   int glyph_count_;
   std::vector<CmapSubtable> cmaps_;
+  std::map<int, std::pair<int, int>> boxes_;
   std::map<std::string, std::string> extra_tables_;
   std::string glyph_instructions_;
 };

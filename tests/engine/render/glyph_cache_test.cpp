@@ -119,27 +119,66 @@ TEST(GlyphCacheTest, LcdMaskHoldsACoveragePerChannel) {
   EXPECT_EQ(cache.Get(font, 'o', m, 2, GlyphCoverage::kLcd), lcd);
 }
 
-TEST(GlyphCacheTest, FontWithBrokenHintingStillDraws) {
-  font::TrueTypeBuilder program(3);
-  program.Table("fpgm", std::string("\x28\x28", 2))
-      .Table("prep", std::string("\x2B", 1))
-      .GlyphInstructions(std::string("\x00\xB0\x00\xB8\x07\x80\x48", 7))
-      .Cmap({3, 0, {{0xF041, 1}}});
-  FontFixture fixture;
-  auto font = fixture
-                  .Object(10,
-                          "<< /Type /Font /Subtype /TrueType /BaseFont /Squares "
-                          "/FontDescriptor 11 0 R >>")
-                  .Object(11, "<< /Type /FontDescriptor /Flags 4 /FontFile2 12 0 R >>")
-                  .Stream(12, "", program.Build())
-                  .Load(10);
-  GlyphCache cache;
-  // The glyph is a square of 50 units: 6 by 6 pixels at 120 pixels per em.
-  const GlyphMask* mask =
-      cache.Get(font, 'A', geom::Matrix(0.12f, 0, 0, -0.12f, 0, 0), 0, GlyphCoverage::kGrey);
-  ASSERT_NE(mask, nullptr);
-  EXPECT_LE(mask->height, 6 + 3);  // with the one-pixel margins
-  EXPECT_NEAR(Ink(*mask), 36 * 255, 6 * 255);
+// A name table naming the font family `family` (Windows Unicode, English).
+std::string NameTable(const std::string& family) {
+  std::string table("\0\0\0\1\0\x12\0\3\0\1\x04\x09\0\1", 14);
+  const size_t length = 2 * family.size();
+  table.push_back(static_cast<char>(length >> 8));
+  table.push_back(static_cast<char>(length & 0xFF));
+  table.append("\0\0", 2);
+  for (char c : family) {
+    table.push_back('\0');
+    table.push_back(c);
+  }
+  return table;
+}
+
+TEST(GlyphCacheTest, FontsWithBrokenOrTrickyHintingStillDraw) {
+  // SVTCA[y]; PUSHB[0] 0; PUSHW[0] 1920; SCFS: moves the glyph's first point 30 pixels up.
+  const std::string kMovePoint("\x00\xB0\x00\xB8\x07\x80\x48", 7);
+  const struct {
+    const char* name;
+    font::TrueTypeBuilder program;
+    // -1: either way.
+    int hinted;
+    bool whole_square;
+  } kCases[] = {
+      {"failing font and control value programs, point-moving glyph program",
+       font::TrueTypeBuilder(3)
+           .Table("fpgm", std::string("\x28\x28", 2))
+           .Table("prep", std::string("\x2B", 1))
+           .GlyphInstructions(kMovePoint),
+       -1, true},
+      // FreeType runs the bytecode of the fonts it knows as tricky in every mode.
+      {"tricky font", font::TrueTypeBuilder(3).Table("name", NameTable("MingLiU")), 1, true},
+      {"tricky font whose bytecode throws a point off",
+       font::TrueTypeBuilder(3).Table("name", NameTable("MingLiU")).GlyphInstructions(kMovePoint),
+       0, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    font::TrueTypeBuilder program = c.program;
+    program.Cmap({3, 0, {{0xF041, 1}}});
+    FontFixture fixture;
+    auto font = fixture
+                    .Object(10,
+                            "<< /Type /Font /Subtype /TrueType /BaseFont /Squares "
+                            "/FontDescriptor 11 0 R >>")
+                    .Object(11, "<< /Type /FontDescriptor /Flags 4 /FontFile2 12 0 R >>")
+                    .Stream(12, "", program.Build())
+                    .Load(10);
+    GlyphCache cache;
+    // The glyph is a square of 50 units: 6 by 6 pixels at 120 pixels per em.
+    const GlyphMask* mask =
+        cache.Get(font, 'A', geom::Matrix(0.12f, 0, 0, -0.12f, 0, 0), 0, GlyphCoverage::kGrey);
+    ASSERT_NE(mask, nullptr);
+    if (c.hinted >= 0) EXPECT_EQ(mask->hinted, c.hinted == 1);
+    EXPECT_GT(Ink(*mask), 12 * 255);
+    if (c.whole_square) {
+      EXPECT_LE(mask->height, 6 + 3);  // with the one-pixel margins
+      EXPECT_NEAR(Ink(*mask), 36 * 255, 6 * 255);
+    }
+  }
 }
 
 }  // namespace
