@@ -165,25 +165,25 @@ const std::string kUncompressedBitmap = Bits("11101000 11010000");
 const std::string kMmrClass = "10 1110000 110 111111 00101";
 const std::string kMmrBitmap = Bits(kTwoRows);
 
-// The symbol ID table of a Huffman text region over two symbols: run code 1 (a prefix
-// length of 1) coded "0", then both symbols of length 1.
-std::string SymbolIds() {
+// The symbol ID table of a Huffman text region over `count` symbols: run code 1 (a prefix
+// length of 1) coded "0", then that length for each symbol.
+std::string SymbolIds(int count = 2) {
   std::string run_lengths(35 * 4, '0');
   run_lengths[7] = '1';
-  return run_lengths + "0 0";
+  return run_lengths + std::string(count, '0');
 }
 
 // A Huffman text region (segment 3) over the whole 8x2 page that places symbol 0 at the
-// left and symbol 1 two pixels after its right edge, top left reference corner; table
-// selection `table_flags`, first S coded as `first_s`.
+// left and symbol `second` (coded "0" or "1") two pixels after its right edge, top left
+// reference corner; table selection `table_flags`, first S coded as `first_s`.
 std::string HuffmanText(uint16_t table_flags, const std::string& first_s, const std::string& ids,
-                        const std::vector<int>& referred) {
+                        const std::vector<int>& referred, const std::string& second = "1") {
   const std::string flags = std::string("\0\x11", 2) + static_cast<char>(table_flags >> 8) +
                             static_cast<char>(table_flags & 0xFF);
   // Strip delta T 1 (B.11) twice, first S, symbol 0, delta S 2 (B.8), symbol 1.
   return Segment(3, 6,
                  U32(8) + U32(2) + U32(0) + U32(0) + '\0' + flags + U32(2) + Bits(ids) +
-                     Bits("0 0" + first_s + "0 11010 1"),
+                     Bits("0 0" + first_s + "0 11010" + second),
                  referred);
 }
 
@@ -196,6 +196,20 @@ std::string FirstSTable(const std::string& lines) {
 const char kFirstSStandard[] = "00 0000000";  // B.6
 const char kFirstSCustom[] = "0 00";
 const char kFirstSTable[] = "1 10 0 1";
+
+// A Huffman symbol dictionary (segment 2) over the symbols of segment 1 with one new symbol
+// of 6x2 aggregated from both of them, as HuffmanText places them (fixed tables B.11, B.6,
+// B.8, two-bit symbol IDs, refinement flags 0); it exports only the new symbol.
+std::string AggregateDictionary() {
+  // Height 2, width 6 (B.2), 2 instances (B.1).
+  const std::string symbol = "10 1110011 00010";
+  // Strip delta T 1 twice, first S 0, ID 0, no refinement, delta S 2, ID 1, no refinement.
+  const std::string instances = "0 0 00 0000000 00 0 11010 01 0";
+  return Segment(2, 0,
+                 std::string("\x10\x03", 2) + U32(1) + U32(1) +
+                     Bits(symbol + instances + "111111 00010 00001"),
+                 {1});
+}
 
 TEST(Jbig2DecoderTest, DecodesHuffmanSymbolsAndText) {
   const std::string page = PageInfo(0, 8, 2);
@@ -216,6 +230,10 @@ TEST(Jbig2DecoderTest, DecodesHuffmanSymbolsAndText) {
        page + HuffmanDictionary(kUncompressedClass, kUncompressedBitmap) +
            FirstSTable(kFirstSTable) + HuffmanText(3, kFirstSCustom, SymbolIds(), {1, 2}),
        {"00101011", "00110111"}},
+      {"aggregate symbol placed twice",
+       page + HuffmanDictionary(kUncompressedClass, kUncompressedBitmap) + AggregateDictionary() +
+           HuffmanText(0, kFirstSStandard, SymbolIds(1), {2}, "0"),
+       {"00101010", "00110110"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
