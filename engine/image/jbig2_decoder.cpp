@@ -1,4 +1,4 @@
-// JBIG2 decoding (ITU-T T.88) of the segment types PDF files use most.
+// JBIG2 decoding (ITU-T T.88): the segment headers and the handling of each segment type.
 #include "engine/image/jbig2_decoder.h"
 
 #include <algorithm>
