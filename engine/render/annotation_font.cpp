@@ -87,7 +87,7 @@ std::string AnnotationFont::Encode(std::u16string_view text) const {
     }
     const char* name = font::UnicodeToGlyphName(c);
     const int code = name ? font::EncodingCode(font::BaseEncoding::kWinAnsi, name) : -1;
-    encoded += code > 0 ? static_cast<char>(code) : '?';
+    if (code > 0) encoded += static_cast<char>(code);
   }
   return encoded;
 }

@@ -23,7 +23,8 @@ class AnnotationFont {
   // A new direct font dictionary for a resources dictionary.
   QPDFObjectHandle Dictionary() const;
 
-  // `text` (UTF-16) in the font's single-byte encoding; characters it lacks become '?'.
+  // `text` (UTF-16) in the font's single-byte encoding; characters it lacks are left out
+  // (the standard fonts have no glyphs for them).
   std::string Encode(std::u16string_view text) const;
 
   // The advance of encoded text at `size`, in text space units.

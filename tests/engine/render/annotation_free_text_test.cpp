@@ -78,7 +78,9 @@ TEST_F(WrapTextTest, BreaksAtLineEndsSpacesAndInsideLongWords) {
 }
 
 TEST_F(WrapTextTest, EncodesForTheFontAndBoundsTheLines) {
-  EXPECT_EQ(font_->Encode(u"\u00e9\u20ac\u4e00"), "\xe9\x80?");
+  EXPECT_EQ(font_->Encode(u"\u00e9\u20ac\u4e00A"),
+            "\xe9\x80"
+            "A");
   const std::u16string many(100000, u'\n');
   EXPECT_LE(WrapText(many, *font_, 10, 100).size(), 2000u);
 }
