@@ -70,33 +70,94 @@ constexpr uint32_t kTypicalContexts[4] = {0x9B25, 0x0795, 0x00E5, 0x0195};
 
 Jbig2Bitmap DecodeGenericArithmetic(const GenericParams& params, MqDecoder* decoder,
                                     std::vector<MqContext>* contexts) {
-  Jbig2Bitmap bitmap(params.width, params.height);
-  const std::vector<TemplatePixel> pixels =
-      ShapePixels(kTemplateShapes[params.template_number & 3], params.at);
-  const size_t count = pixels.size();
-  contexts->resize(size_t{1} << count);
+  const int width = params.width;
+  const int height = params.height;
+  const TemplateShape& shape = kTemplateShapes[params.template_number & 3];
+  // Each run of the template slides along its row as a window of bits; the context is the
+  // windows side by side, the first run's the most significant.
+  int shifts[3] = {0, 0, 0};
+  int bits = 0;
+  for (int r = shape.run_count - 1; r >= 0; --r) {
+    shifts[r] = bits;
+    bits += shape.runs[r].last_x - shape.runs[r].first_x + 1;
+  }
+  // Adaptive pixels away from their nominal place replace the nominal pixel's bit.
+  struct MovedPixel {
+    int bit;
+    int x;
+    int y;
+  };
+  std::vector<MovedPixel> moved;
+  for (int i = 0; i < shape.at_count; ++i) {
+    const int x = params.at[2 * i];
+    const int y = params.at[2 * i + 1];
+    if (x == shape.nominal_at[2 * i] && y == shape.nominal_at[2 * i + 1]) continue;
+    for (int r = 0; r < shape.run_count; ++r) {
+      const TemplateShape::Run& run = shape.runs[r];
+      if (run.y == shape.nominal_at[2 * i + 1]) {
+        moved.push_back({shifts[r] + run.last_x - shape.nominal_at[2 * i], x, y});
+      }
+    }
+  }
+  contexts->resize(size_t{1} << bits);
+
+  // The last three rows, with blank margins wide enough for every run, so that the windows
+  // read without bounds checks; the rows above the bitmap are blank.
+  constexpr int kMargin = 4;
+  const size_t stride = static_cast<size_t>(width) + 2 * kMargin;
+  std::vector<uint8_t> recent(3 * stride);
+  auto recent_row = [&](int y) { return recent.data() + ((y + 3) % 3) * stride + kMargin; };
+  Jbig2Bitmap bitmap(width, height);
+  // Locals the pixel loop reads, since its byte stores could alias the originals.
+  MqContext* const context_table = contexts->data();
+  const Jbig2Bitmap* const skip = params.skip;
+  const MovedPixel* const moved_begin = moved.data();
+  const MovedPixel* const moved_end = moved.data() + moved.size();
+  int last_x[3] = {0, 0, 0};
+  for (int r = 0; r < shape.run_count; ++r) last_x[r] = shape.runs[r].last_x;
   bool typical = false;
-  for (int y = 0; y < params.height; ++y) {
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = recent_row(y);
+    uint8_t* out = bitmap.Row(y);
     if (params.typical_prediction) {
       typical ^=
-          decoder->DecodeBit(&(*contexts)[kTypicalContexts[params.template_number & 3]]) != 0;
+          decoder->DecodeBit(&context_table[kTypicalContexts[params.template_number & 3]]) != 0;
       if (typical) {
-        if (y > 0) {
-          std::memcpy(&bitmap.pixels[static_cast<size_t>(y) * params.width],
-                      &bitmap.pixels[static_cast<size_t>(y - 1) * params.width], params.width);
-        }
+        std::memcpy(row, recent_row(y - 1), width);
+        std::memcpy(out, row, width);
         continue;
       }
     }
-    uint8_t* row = &bitmap.pixels[static_cast<size_t>(y) * params.width];
-    for (int x = 0; x < params.width; ++x) {
-      if (params.skip && params.skip->Get(x, y)) continue;
-      uint32_t context = 0;
-      for (size_t i = 0; i < count; ++i) {
-        context =
-            (context << 1) | static_cast<uint32_t>(bitmap.Get(x + pixels[i].x, y + pixels[i].y));
+    std::memset(row, 0, width);
+    // Three windows always, those past the template's runs empty, so that the loop below
+    // keeps them in registers.
+    const uint8_t* run_rows[3] = {row, row, row};
+    uint32_t windows[3] = {0, 0, 0};
+    uint32_t masks[3] = {0, 0, 0};
+    for (int r = 0; r < shape.run_count; ++r) {
+      const TemplateShape::Run& run = shape.runs[r];
+      run_rows[r] = recent_row(y + run.y);
+      masks[r] = (1u << (run.last_x - run.first_x + 1)) - 1;
+      // All of the window but its last pixel, which the loop shifts in.
+      for (int x = run.first_x; x < run.last_x; ++x) {
+        windows[r] = (windows[r] << 1) | run_rows[r][x];
       }
-      row[x] = static_cast<uint8_t>(decoder->DecodeBit(&(*contexts)[context]));
+    }
+    uint32_t window0 = windows[0], window1 = windows[1], window2 = windows[2];
+    const uint8_t* const row0 = run_rows[0] + last_x[0];
+    const uint8_t* const row1 = run_rows[1] + last_x[1];
+    const uint8_t* const row2 = run_rows[2] + last_x[2];
+    for (int x = 0; x < width; ++x) {
+      window0 = ((window0 << 1) | row0[x]) & masks[0];
+      window1 = ((window1 << 1) | row1[x]) & masks[1];
+      window2 = ((window2 << 1) | row2[x]) & masks[2];
+      uint32_t context = (window0 << shifts[0]) | (window1 << shifts[1]) | (window2 << shifts[2]);
+      if (skip && skip->Get(x, y)) continue;
+      for (const MovedPixel* p = moved_begin; p != moved_end; ++p) {
+        context = (context & ~(1u << p->bit)) |
+                  (static_cast<uint32_t>(bitmap.Get(x + p->x, y + p->y)) << p->bit);
+      }
+      row[x] = out[x] = static_cast<uint8_t>(decoder->DecodeBit(&context_table[context]));
     }
   }
   return bitmap;
