@@ -10,6 +10,7 @@
 
 #include "engine/doc/text_string.h"
 #include "engine/render/annotation_entries.h"
+#include "engine/render/annotation_line_endings.h"
 
 namespace engine::render {
 namespace {
@@ -67,6 +68,33 @@ std::string BaseFontFor(doc::Document& document, const std::string& font_name) {
   return font_name;
 }
 
+// The callout line from the text box to the point it annotates: CL holds two or three
+// points, the first at the annotated point, where the LE ending goes.
+// False when there is none.
+bool WriteCallout(QPDFObjectHandle annot, const AnnotationColor& color, float width,
+                  AnnotationContentWriter& writer) {
+  const std::string intent = NameOf(annot.getKey("/IT"));
+  if (!intent.empty() && intent != "FreeTextCallout") return false;
+  std::vector<float> cl;
+  if (!ReadNumberArray(annot.getKey("/CL"), 6, &cl) || (cl.size() != 4 && cl.size() != 6)) {
+    return false;
+  }
+  std::vector<geom::Point> points;
+  for (size_t i = 0; i < cl.size(); i += 2) points.push_back({cl[i], cl[i + 1]});
+  writer.StrokeColor(color);
+  writer.FillColor(color);
+  writer.LineWidth(width);
+  writer.Dash(nullptr, 0);
+  writer.MoveTo(points[0]);
+  for (size_t i = 1; i < points.size(); ++i) writer.LineTo(points[i]);
+  writer.Op("S");
+  QPDFObjectHandle ending = annot.getKey("/LE");
+  if (ending.isArray() && ending.getArrayNItems() > 0) ending = ending.getArrayItem(0);
+  WriteLineEnding(writer, LineEndingFromName(NameOf(ending)), points[0],
+                  DirectionBetween(points[1], points[0]), width, true);
+  return true;
+}
+
 }  // namespace
 
 bool ParseDefaultAppearance(const std::string& da, DefaultAppearance* appearance) {
@@ -98,45 +126,49 @@ bool ParseDefaultAppearance(const std::string& da, DefaultAppearance* appearance
 
 std::vector<std::string> WrapText(const std::u16string& text, const AnnotationFont& font,
                                   float size, float width) {
+  // Advances per character, so that measuring stays linear in the text's length.
+  std::vector<float> advances(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    advances[i] = font.Width(font.Encode(text.substr(i, 1)), size);
+  }
   std::vector<std::string> lines;
+  // Emits text[from, to) without its trailing spaces.
+  auto emit = [&](size_t from, size_t to) {
+    while (to > from && text[to - 1] == u' ') --to;
+    lines.push_back(font.Encode(text.substr(from, to - from)));
+  };
   size_t start = 0;
-  while (start <= text.size() && lines.size() < kMaxLines) {
+  while (lines.size() < kMaxLines) {
     size_t end = start;
     while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
-    const std::u16string paragraph = text.substr(start, end - start);
-    // Words are taken while they fit; a word wider than a line is split by characters.
-    std::u16string line;
-    size_t i = 0;
-    while (i < paragraph.size() && lines.size() < kMaxLines) {
+    // Words (each with the spaces after it) are taken while they fit; a word wider than a
+    // line is split between characters.
+    size_t line_start = start, i = start;
+    float line_width = 0;
+    while (i < end && lines.size() < kMaxLines) {
       size_t word_end = i;
-      while (word_end < paragraph.size() && paragraph[word_end] != u' ') ++word_end;
-      if (word_end < paragraph.size()) ++word_end;  // the space stays with its word
-      const std::u16string word = paragraph.substr(i, word_end - i);
-      std::u16string trimmed = line + word;
-      while (!trimmed.empty() && trimmed.back() == u' ') trimmed.pop_back();
-      if (font.Width(font.Encode(trimmed), size) <= width) {
-        line += word;
+      float word_width = 0;
+      while (word_end < end && text[word_end] != u' ') word_width += advances[word_end++];
+      float spaces_width = 0;
+      while (word_end < end && text[word_end] == u' ') spaces_width += advances[word_end++];
+      if (line_width + word_width <= width) {
+        line_width += word_width + spaces_width;
         i = word_end;
         continue;
       }
-      if (!line.empty()) {
-        while (!line.empty() && line.back() == u' ') line.pop_back();
-        lines.push_back(font.Encode(line));
-        line.clear();
+      if (i > line_start) {
+        emit(line_start, i);
+        line_start = i;
+        line_width = 0;
         continue;
       }
-      // The word alone is too wide: as many characters as fit, at least one.
-      size_t fit = 1;
-      while (fit < word.size() && font.Width(font.Encode(word.substr(0, fit + 1)), size) <= width) {
-        ++fit;
-      }
-      lines.push_back(font.Encode(word.substr(0, fit)));
-      i += fit;
+      size_t fit = i + 1;
+      float fit_width = advances[i];
+      while (fit < word_end && fit_width + advances[fit] <= width) fit_width += advances[fit++];
+      emit(i, fit);
+      line_start = i = fit;
     }
-    if (!line.empty() || paragraph.empty()) {
-      while (!line.empty() && line.back() == u' ') line.pop_back();
-      lines.push_back(font.Encode(line));
-    }
+    if (line_start < end || start == end) emit(line_start, end);
     if (end >= text.size()) break;
     start = end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
   }
@@ -169,15 +201,19 @@ bool WriteFreeText(doc::Document& document, QPDFObjectHandle annot, const geom::
                       inner.right - border_width / 2, inner.top - border_width / 2});
     writer.Op("S");
   }
+  AnnotationColor callout_color = border_color;
+  if (callout_color.IsTransparent()) callout_color.components = 1;
+  const bool has_callout =
+      WriteCallout(annot, callout_color, border.width > 0 ? border.width : 1, writer);
 
   QPDFObjectHandle contents = annot.getKey("/Contents");
-  if (!contents.isString()) return has_border;
+  if (!contents.isString()) return has_border || has_callout;
   std::u16string text = doc::DecodeTextString(contents.getStringValue());
   if (text.size() > kMaxTextLength) text.resize(kMaxTextLength);
 
   const geom::Rect area{inner.left + border_width + kPadding, inner.bottom + border_width,
                         inner.right - border_width - kPadding, inner.top - border_width};
-  if (area.IsEmpty()) return has_border;
+  if (area.IsEmpty()) return has_border || has_callout;
   const AnnotationFont font(document, BaseFontFor(document, da.font_name));
   fonts.replaceKey("/F0", font.Dictionary());
   const std::vector<std::string> lines = WrapText(text, font, size, area.Width());

@@ -13,6 +13,13 @@ geom::Point At(geom::Point origin, geom::Point along, float a, geom::Point acros
 
 }  // namespace
 
+geom::Point DirectionBetween(geom::Point from, geom::Point to) {
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  const float length = std::hypot(dx, dy);
+  if (!(length > 0)) return {1, 0};
+  return {dx / length, dy / length};
+}
+
 LineEnding LineEndingFromName(std::string_view name) {
   static constexpr struct {
     std::string_view name;

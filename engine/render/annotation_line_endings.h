@@ -25,6 +25,9 @@ enum class LineEnding {
 // The ending named `name` (without the slash); kNone for unknown names.
 LineEnding LineEndingFromName(std::string_view name);
 
+// The unit vector from `from` to `to`; (1, 0) when the points coincide.
+geom::Point DirectionBetween(geom::Point from, geom::Point to);
+
 // Writes the ending at `tip`, the end of a line arriving in direction `direction` (a unit
 // vector pointing out of the line at that end), sized for `width`, and paints it: open
 // shapes stroked, closed shapes stroked and, with `fill`, filled in the current fill colour.

@@ -46,13 +46,6 @@ const char* PaintOp(bool stroke, bool fill) {
   return stroke ? "S" : "f";
 }
 
-geom::Point Unit(geom::Point from, geom::Point to) {
-  const float dx = to.x - from.x, dy = to.y - from.y;
-  const float length = std::hypot(dx, dy);
-  if (!(length > 0)) return {1, 0};
-  return {dx / length, dy / length};
-}
-
 // Pairs of numbers as points; false for an odd count or fewer than `min_points` points.
 bool ReadPoints(QPDFObjectHandle array, size_t min_points, std::vector<geom::Point>* points) {
   std::vector<float> v;
@@ -83,8 +76,8 @@ void WriteEndings(QPDFObjectHandle annot, geom::Point start, geom::Point start_n
   // Endings are drawn solid even on a dashed line.
   writer.Dash(nullptr, 0);
   const bool fill = !interior.IsTransparent();
-  WriteLineEnding(writer, first, start, Unit(start_neighbour, start), width, fill);
-  WriteLineEnding(writer, last, end, Unit(end_neighbour, end), width, fill);
+  WriteLineEnding(writer, first, start, DirectionBetween(start_neighbour, start), width, fill);
+  WriteLineEnding(writer, last, end, DirectionBetween(end_neighbour, end), width, fill);
 }
 
 }  // namespace
@@ -128,7 +121,7 @@ bool WriteLine(QPDFObjectHandle annot, AnnotationContentWriter& writer) {
   extension = std::max(extension, 0.0f);
   offset = std::max(offset, 0.0f);
   if (leader != 0) {
-    const geom::Point d = Unit(start, end);
+    const geom::Point d = DirectionBetween(start, end);
     const geom::Point n{-d.y, d.x};
     const float sign = leader > 0 ? 1.0f : -1.0f;
     const float from = sign * offset, to = leader + sign * extension;

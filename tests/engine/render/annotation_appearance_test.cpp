@@ -243,6 +243,19 @@ TEST(AnnotationAppearanceTest, FreeTextWrapsToItsRectangleAndDrawsItsBorder) {
   EXPECT_EQ(rendering.InkedIn(61, 0, 100, 100), 0);
 }
 
+TEST(AnnotationAppearanceTest, FreeTextCalloutLineReachesTheAnnotatedPoint) {
+  const Rendering rendering(PageWithAnnotations(
+      {"<< /Type /Annot /Subtype /FreeText /IT /FreeTextCallout /Rect [0 0 100 100] "
+       "/RD [40 60 0 0] /Contents (I) /DA (/Helv 12 Tf 0 g) /BS << /W 3 >> "
+       "/CL [10 10 40 40 40 60] /LE /Square >>"}));
+  EXPECT_TRUE(Near(rendering.At(25, 25), kBlack)) << Describe(rendering.At(25, 25));
+  EXPECT_TRUE(Near(rendering.At(40, 50), kBlack)) << Describe(rendering.At(40, 50));
+  // The square ending around the first point, filled.
+  EXPECT_TRUE(Near(rendering.At(4, 14), kBlack)) << Describe(rendering.At(4, 14));
+  EXPECT_TRUE(Near(rendering.At(70, 50), kWhite)) << Describe(rendering.At(70, 50));
+  EXPECT_GT(rendering.InkedIn(40, 60, 100, 100), 0);
+}
+
 TEST(AnnotationAppearanceTest, CaretAndStampDrawInsideTheirRectangles) {
   for (const char* annotation :
        {"<< /Type /Annot /Subtype /Caret /Rect [30 30 70 70] /C [0 0 1] >>",

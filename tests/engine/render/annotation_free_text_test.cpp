@@ -83,6 +83,11 @@ TEST_F(WrapTextTest, EncodesForTheFontAndBoundsTheLines) {
             "A");
   const std::u16string many(100000, u'\n');
   EXPECT_LE(WrapText(many, *font_, 10, 100).size(), 2000u);
+  const std::u16string long_word(20000, u'W');
+  EXPECT_LE(WrapText(long_word, *font_, 10, 5).size(), 2000u);
+  std::u16string long_line;
+  for (int i = 0; i < 5000; ++i) long_line += u"WW ";
+  EXPECT_EQ(WrapText(long_line, *font_, 10, 1e6f).size(), 1u);
 }
 
 }  // namespace
