@@ -1,5 +1,5 @@
-// Chooses the builder for each annotation kind and wraps its content with the constant
-// opacity and blend mode.
+// Chooses the builder for each annotation kind and sets the opacity and blend mode its
+// content is composited with.
 #include "engine/render/annotation_appearance.h"
 
 #include "engine/render/annotation_content_writer.h"
@@ -18,7 +18,7 @@ bool BuildAppearance(doc::Document& document, QPDFObjectHandle annot, BuiltAppea
     const std::string kind = NameOf(annot.getKey("/Subtype"));
     QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
     AnnotationContentWriter writer;
-    writer.Op("/GS0 gs");
+    std::string writer_prefix;
     bool built = false;
     if (kind == "Square" || kind == "Circle") {
       built = WriteSquareOrCircle(annot, rect, kind == "Circle", writer);
@@ -47,20 +47,23 @@ bool BuildAppearance(doc::Document& document, QPDFObjectHandle annot, BuiltAppea
     }
     if (!built) return false;
 
-    QPDFObjectHandle state = QPDFObjectHandle::newDictionary();
-    const float opacity = ReadOpacity(annot, "/CA");
-    state.replaceKey("/CA", QPDFObjectHandle::newReal(opacity, 4));
-    // A separate opacity for filling (ca, PDF 2.0) where one is given.
-    state.replaceKey("/ca", QPDFObjectHandle::newReal(
-                                annot.hasKey("/ca") ? ReadOpacity(annot, "/ca") : opacity, 4));
-    // Highlights darken what lies below instead of covering it.
-    if (kind == "Highlight") state.replaceKey("/BM", QPDFObjectHandle::newName("/Multiply"));
-    QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
-    states.replaceKey("/GS0", state);
     out->resources = QPDFObjectHandle::newDictionary();
-    out->resources.replaceKey("/ExtGState", states);
     out->resources.replaceKey("/Font", fonts);
-    out->content = writer.text();
+    out->opacity = ReadOpacity(annot, "/CA");
+    if (annot.hasKey("/ca")) {
+      // Separate stroke (CA) and fill (ca) opacities (PDF 2.0) apply per operation.
+      QPDFObjectHandle state = QPDFObjectHandle::newDictionary();
+      state.replaceKey("/CA", QPDFObjectHandle::newReal(out->opacity, 4));
+      state.replaceKey("/ca", QPDFObjectHandle::newReal(ReadOpacity(annot, "/ca"), 4));
+      QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+      states.replaceKey("/GS0", state);
+      out->resources.replaceKey("/ExtGState", states);
+      writer_prefix = "/GS0 gs\n";
+      out->opacity = 1;
+    }
+    // Highlights darken what lies below instead of covering it.
+    if (kind == "Highlight") out->blend = page::BlendMode::kMultiply;
+    out->content = writer_prefix + writer.text();
     return true;
   } catch (const std::exception&) {
     return false;

@@ -8,15 +8,20 @@
 #include <string>
 
 #include "engine/doc/document.h"
+#include "engine/page/graphics_state.h"
 
 namespace engine::render {
 
 struct BuiltAppearance {
   // Content in page space.
   std::string content;
-  // A direct resources dictionary (fonts, the graphics state for opacity and blending),
-  // owned by no document object.
+  // A direct resources dictionary (fonts, separate fill and stroke opacities), owned by no
+  // document object.
   QPDFObjectHandle resources;
+  // The content is composited as one transparency group with this opacity and blend mode,
+  // so that its overlapping parts do not show through one another.
+  float opacity = 1;
+  page::BlendMode blend = page::BlendMode::kNormal;
 };
 
 // Builds the appearance of `annot` for the kinds the engine knows (Square, Circle, Line,

@@ -2,6 +2,7 @@
 // for annotations that have none.
 #include "engine/render/annotations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -109,9 +110,31 @@ void DrawBuiltAppearance(page::Page& page, QPDFObjectHandle annot, PageRenderer&
   context.resources = built.resources;
   ReadRect(annot.getKey("/Rect"), &context.area);
   context.nesting = 1;
-  const page::ParsedContent parsed =
-      page::ParseContentBytes(page.document(), built.content, context);
-  renderer.Draw(parsed.objects, context.resources, geom::Matrix());
+  page::ParsedContent parsed = page::ParseContentBytes(page.document(), built.content, context);
+  if (parsed.objects.empty()) return;
+  // The content as one transparency group, composited with the annotation's opacity.
+  auto group = std::make_unique<page::FormObject>();
+  auto state = std::make_shared<page::GraphicsState>();
+  state->fill_alpha = state->stroke_alpha = built.opacity;
+  state->blend = built.blend;
+  group->state = std::move(state);
+  group->group = QPDFObjectHandle::parse("<< /S /Transparency >>");
+  // Object bounds reach half a line width past a stroked path; mitred corners may reach
+  // up to half the miter limit in line widths.
+  group->bounds = parsed.objects.front()->bounds;
+  float margin = 0;
+  for (const auto& object : parsed.objects) {
+    group->bounds = group->bounds.Union(object->bounds);
+    if (!object->state) continue;
+    const page::LineState& line = object->state->line;
+    margin = std::max(margin, line.width * std::max(line.miter_limit, 1.0f) / 2);
+  }
+  group->bounds = {group->bounds.left - margin, group->bounds.bottom - margin,
+                   group->bounds.right + margin, group->bounds.top + margin};
+  group->objects = std::move(parsed.objects);
+  page::PageObjectList objects;
+  objects.push_back(std::move(group));
+  renderer.Draw(objects, context.resources, geom::Matrix());
 }
 
 }  // namespace

@@ -211,18 +211,27 @@ TEST(AnnotationAppearanceTest, HighlightMultipliesOverText) {
   EXPECT_TRUE(Near(rendering.At(25, 25), Rgb{255, 255, 0})) << Describe(rendering.At(25, 25));
 }
 
-TEST(AnnotationAppearanceTest, ConstantOpacityApplies) {
+TEST(AnnotationAppearanceTest, ConstantOpacityAppliesToTheWholeAppearance) {
   struct Case {
     const char* entries;
-    int grey;
-  } cases[] = {{"/CA 0.5", 128}, {"/CA 0.5 /ca 0.25", 191}, {"/CA 7", 0}, {"/CA (x)", 0}};
+    int x, y, grey;
+  } cases[] = {
+      {"/CA 0.5", 50, 50, 128},
+      // Where the border overlaps the interior the appearance is no darker.
+      {"/CA 0.5 /C [0 0 0] /BS << /W 10 >>", 27, 50, 128},
+      {"/CA 0.5 /C [0 0 0] /BS << /W 10 >>", 50, 50, 128},
+      // A separate fill opacity applies to the fill alone.
+      {"/CA 0.5 /ca 0.25", 50, 50, 191},
+      {"/CA 7", 50, 50, 0},
+      {"/CA (x)", 50, 50, 0},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entries);
     const Rendering rendering(PageWithAnnotations(
         {std::string("<< /Type /Annot /Subtype /Square /Rect [20 20 80 80] /IC [0 0 0] ") +
          c.entries + " >>"}));
-    EXPECT_TRUE(Near(rendering.At(50, 50), Rgb{c.grey, c.grey, c.grey}, 8))
-        << Describe(rendering.At(50, 50));
+    EXPECT_TRUE(Near(rendering.At(c.x, c.y), Rgb{c.grey, c.grey, c.grey}, 8))
+        << Describe(rendering.At(c.x, c.y));
   }
 }
 
