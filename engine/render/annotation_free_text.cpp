@@ -21,8 +21,6 @@ constexpr size_t kMaxLines = 2000;
 // The size of automatically sized text, and the line spacing as a share of the size.
 constexpr float kAutoFontSize = 12;
 constexpr float kLineSpacing = 1.15f;
-// Space between the border and the text.
-constexpr float kPadding = 2;
 
 std::vector<std::string> Tokens(const std::string& text) {
   std::vector<std::string> tokens;
@@ -211,8 +209,12 @@ bool WriteFreeText(doc::Document& document, QPDFObjectHandle annot, const geom::
   std::u16string text = doc::DecodeTextString(contents.getStringValue());
   if (text.size() > kMaxTextLength) text.resize(kMaxTextLength);
 
-  const geom::Rect area{inner.left + border_width + kPadding, inner.bottom + border_width,
-                        inner.right - border_width - kPadding, inner.top - border_width};
+  // Text is clipped to the inside of the border and keeps a border width's distance from it
+  // (none without a border: the first line's ascent touches the top of the rectangle).
+  const geom::Rect clip{inner.left + border_width, inner.bottom + border_width,
+                        inner.right - border_width, inner.top - border_width};
+  const geom::Rect area{clip.left + border_width, clip.bottom + border_width,
+                        clip.right - border_width, clip.top - border_width};
   if (area.IsEmpty()) return has_border || has_callout;
   const AnnotationFont font(document, BaseFontFor(document, da.font_name));
   fonts.replaceKey("/F0", font.Dictionary());
@@ -224,12 +226,12 @@ bool WriteFreeText(doc::Document& document, QPDFObjectHandle annot, const geom::
     alignment = static_cast<int>(q.getIntValue());
   }
   writer.Op("q");
-  writer.Rectangle(area);
+  writer.Rectangle(clip);
   writer.Op("W n");
   writer.Op("BT");
   writer.Op("/F0").Number(size).Op("Tf");
   writer.FillColor(da.color);
-  float baseline = area.top - kPadding - font.Ascent(size);
+  float baseline = area.top - font.Ascent(size);
   for (const std::string& line : lines) {
     if (baseline + font.Ascent(size) < area.bottom) break;
     float x = area.left;
