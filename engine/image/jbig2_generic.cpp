@@ -9,11 +9,6 @@
 namespace engine::image {
 namespace {
 
-struct TemplatePixel {
-  int x;
-  int y;
-};
-
 // A context template: runs of pixels on rows relative to the current one, in raster order
 // (the context's most significant bit first), with the nominal positions of its adaptive
 // pixels.
@@ -45,58 +40,135 @@ constexpr TemplateShape kRefineShapes[2][2] = {
     {{{{-1, -1, 1}, {0, -1, -1}}, 2, {}, 0}, {{{-1, 0, 0}, {0, -1, 1}, {1, 0, 1}}, 3, {}, 0}},
 };
 
-// The pixels of `shape` with its adaptive pixels moved to the offsets `at`.
-std::vector<TemplatePixel> ShapePixels(const TemplateShape& shape, const int* at) {
-  std::vector<TemplatePixel> pixels;
-  for (int r = 0; r < shape.run_count; ++r) {
-    const TemplateShape::Run& run = shape.runs[r];
-    for (int x = run.first_x; x <= run.last_x; ++x) {
-      TemplatePixel pixel{x, run.y};
-      for (int i = 0; i < shape.at_count; ++i) {
-        if (x == shape.nominal_at[2 * i] && run.y == shape.nominal_at[2 * i + 1]) {
-          pixel = {at[2 * i], at[2 * i + 1]};
-        }
-      }
-      pixels.push_back(pixel);
-    }
-  }
-  return pixels;
-}
-
 // The context of the typical-prediction bit (SLTP) per template.
 constexpr uint32_t kTypicalContexts[4] = {0x9B25, 0x0795, 0x00E5, 0x0195};
+
+// Rows kept for context windows have blank margins this wide on each side, wide enough for
+// every run, so that the windows read without bounds checks.
+constexpr int kMargin = 4;
+
+// A run of a template sliding along its row as a window of bits, its first pixel the most
+// significant: `next[x]` enters when the pixel at x is coded.
+struct Window {
+  const uint8_t* next;
+  uint32_t bits = 0;
+  uint32_t mask;
+
+  // Starts the window of `run` over `row` (which has margins) with all of it but its last
+  // pixel. The empty run {0, 0, -1} makes a window that stays empty.
+  Window(const TemplateShape::Run& run, const uint8_t* row)
+      : next(row + run.last_x), mask((1u << (run.last_x - run.first_x + 1)) - 1) {
+    for (int x = run.first_x; x < run.last_x; ++x) bits = (bits << 1) | row[x];
+  }
+  uint32_t Advance(int x) {
+    bits = ((bits << 1) | next[x]) & mask;
+    return bits;
+  }
+};
+
+// Lays out the windows of `shape` in a context from bit `low` up, the first run's the most
+// significant: sets each run's shift and returns the bit above them.
+int LayOutRuns(const TemplateShape& shape, int low, int* shifts) {
+  for (int r = shape.run_count - 1; r >= 0; --r) {
+    shifts[r] = low;
+    low += shape.runs[r].last_x - shape.runs[r].first_x + 1;
+  }
+  return low;
+}
+
+// An adaptive pixel away from its nominal place: it replaces the nominal pixel's bit with
+// the pixel of `source` at (x + dx, y + dy).
+struct MovedPixel {
+  int bit;
+  int dx;
+  int dy;
+  const Jbig2Bitmap* source;
+};
+
+// Adds the adaptive pixels of `shape` that the offsets `at` move, reading them from
+// `source` shifted by (shift_x, shift_y).
+void AddMovedPixels(const TemplateShape& shape, const int* at, const int* shifts,
+                    const Jbig2Bitmap* source, int shift_x, int shift_y,
+                    std::vector<MovedPixel>* moved) {
+  for (int i = 0; i < shape.at_count; ++i) {
+    const int nominal_x = shape.nominal_at[2 * i];
+    const int nominal_y = shape.nominal_at[2 * i + 1];
+    if (at[2 * i] == nominal_x && at[2 * i + 1] == nominal_y) continue;
+    for (int r = 0; r < shape.run_count; ++r) {
+      if (shape.runs[r].y == nominal_y) {
+        moved->push_back({shifts[r] + shape.runs[r].last_x - nominal_x, at[2 * i] + shift_x,
+                          at[2 * i + 1] + shift_y, source});
+      }
+    }
+  }
+}
+
+uint32_t ApplyMovedPixels(uint32_t context, const std::vector<MovedPixel>& moved, int x, int y) {
+  for (const MovedPixel& p : moved) {
+    context = (context & ~(1u << p.bit)) |
+              (static_cast<uint32_t>(p.source->Get(x + p.dx, y + p.dy)) << p.bit);
+  }
+  return context;
+}
+
+// The last `count` rows of a bitmap being decoded, with margins; rows above it are blank.
+class RecentRows {
+ public:
+  RecentRows(int width, int count)
+      : stride_(static_cast<size_t>(width) + 2 * kMargin), count_(count), rows_(count * stride_) {}
+  uint8_t* Row(int y) { return rows_.data() + ((y + count_) % count_) * stride_ + kMargin; }
+
+ private:
+  size_t stride_;
+  int count_;
+  std::vector<uint8_t> rows_;
+};
 
 }  // namespace
 
 Jbig2Bitmap DecodeGenericArithmetic(const GenericParams& params, MqDecoder* decoder,
                                     std::vector<MqContext>* contexts) {
-  Jbig2Bitmap bitmap(params.width, params.height);
-  const std::vector<TemplatePixel> pixels =
-      ShapePixels(kTemplateShapes[params.template_number & 3], params.at);
-  const size_t count = pixels.size();
-  contexts->resize(size_t{1} << count);
+  const int width = params.width;
+  const int height = params.height;
+  const TemplateShape& shape = kTemplateShapes[params.template_number & 3];
+  int shifts[3] = {0, 0, 0};
+  contexts->resize(size_t{1} << LayOutRuns(shape, 0, shifts));
+  Jbig2Bitmap bitmap(width, height);
+  std::vector<MovedPixel> moved;
+  AddMovedPixels(shape, params.at, shifts, &bitmap, 0, 0, &moved);
+  RecentRows recent(width, 3);
+  // Locals for the pixel loop, which its byte stores could otherwise make it reload.
+  MqContext* const context_table = contexts->data();
+  const Jbig2Bitmap* const skip = params.skip;
+  const bool any_moved = !moved.empty();
   bool typical = false;
-  for (int y = 0; y < params.height; ++y) {
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = recent.Row(y);
+    uint8_t* out = bitmap.Row(y);
     if (params.typical_prediction) {
       typical ^=
-          decoder->DecodeBit(&(*contexts)[kTypicalContexts[params.template_number & 3]]) != 0;
+          decoder->DecodeBit(&context_table[kTypicalContexts[params.template_number & 3]]) != 0;
       if (typical) {
-        if (y > 0) {
-          std::memcpy(&bitmap.pixels[static_cast<size_t>(y) * params.width],
-                      &bitmap.pixels[static_cast<size_t>(y - 1) * params.width], params.width);
-        }
+        std::memcpy(row, recent.Row(y - 1), width);
+        std::memcpy(out, row, width);
         continue;
       }
     }
-    uint8_t* row = &bitmap.pixels[static_cast<size_t>(y) * params.width];
-    for (int x = 0; x < params.width; ++x) {
-      if (params.skip && params.skip->Get(x, y)) continue;
-      uint32_t context = 0;
-      for (size_t i = 0; i < count; ++i) {
-        context =
-            (context << 1) | static_cast<uint32_t>(bitmap.Get(x + pixels[i].x, y + pixels[i].y));
-      }
-      row[x] = static_cast<uint8_t>(decoder->DecodeBit(&(*contexts)[context]));
+    std::memset(row, 0, width);
+    // Three windows always (those past the template's runs stay empty), held in locals so
+    // that they stay in registers.
+    const TemplateShape::Run empty{0, 0, -1};
+    Window windows[3] = {Window(empty, row), Window(empty, row), Window(empty, row)};
+    for (int r = 0; r < shape.run_count; ++r) {
+      windows[r] = Window(shape.runs[r], recent.Row(y + shape.runs[r].y));
+    }
+    Window w0 = windows[0], w1 = windows[1], w2 = windows[2];
+    for (int x = 0; x < width; ++x) {
+      uint32_t context = (w0.Advance(x) << shifts[0]) | (w1.Advance(x) << shifts[1]) |
+                         (w2.Advance(x) << shifts[2]);
+      if (skip && skip->Get(x, y)) continue;
+      if (any_moved) context = ApplyMovedPixels(context, moved, x, y);
+      row[x] = out[x] = static_cast<uint8_t>(decoder->DecodeBit(&context_table[context]));
     }
   }
   return bitmap;
@@ -126,53 +198,81 @@ Jbig2Bitmap DecodeGenericMmr(int width, int height, const uint8_t* data, size_t 
   return bitmap;
 }
 
-// Context pixels: the new bitmap's then the reference's, each in raster order, so the
-// typical-prediction context is the reference's centre pixel alone.
 Jbig2Bitmap DecodeRefinement(int width, int height, const RefineParams& params,
                              const Jbig2Bitmap& reference, int dx, int dy, bool typical_prediction,
                              MqDecoder* decoder, std::vector<MqContext>* contexts) {
+  // The new bitmap's windows, then the reference's, so that the typical-prediction context
+  // is the reference's centre pixel alone.
   const int template_number = params.template_number & 1;
-  const int bitmap_at[2] = {params.at[0], params.at[1]};
-  const int reference_at[2] = {params.at[2], params.at[3]};
-  const std::vector<TemplatePixel> from_bitmap =
-      ShapePixels(kRefineShapes[template_number][0], bitmap_at);
-  const std::vector<TemplatePixel> from_reference =
-      ShapePixels(kRefineShapes[template_number][1], reference_at);
-  contexts->resize(size_t{1} << (from_reference.size() + from_bitmap.size()));
+  const TemplateShape& own = kRefineShapes[template_number][0];
+  const TemplateShape& near = kRefineShapes[template_number][1];
+  int own_shifts[3] = {0, 0, 0};
+  int near_shifts[3] = {0, 0, 0};
+  const int near_bits = LayOutRuns(near, 0, near_shifts);
+  contexts->resize(size_t{1} << LayOutRuns(own, near_bits, own_shifts));
   const uint32_t typical_context = template_number == 0 ? 0x0010 : 0x0008;
   Jbig2Bitmap bitmap(width, height);
+  const int own_at[2] = {params.at[0], params.at[1]};
+  const int near_at[2] = {params.at[2], params.at[3]};
+  std::vector<MovedPixel> moved;
+  AddMovedPixels(own, own_at, own_shifts, &bitmap, 0, 0, &moved);
+  AddMovedPixels(near, near_at, near_shifts, &reference, -dx, -dy, &moved);
+  RecentRows recent(width, 2);
+  // The reference's rows above, at and below the current one, shifted into place.
+  RecentRows shifted(width, 3);
+  MqContext* const context_table = contexts->data();
+  const bool any_moved = !moved.empty();
   bool typical = false;
   for (int y = 0; y < height; ++y) {
-    if (typical_prediction) typical ^= decoder->DecodeBit(&(*contexts)[typical_context]) != 0;
-    uint8_t* row = &bitmap.pixels[static_cast<size_t>(y) * width];
+    if (typical_prediction) typical ^= decoder->DecodeBit(&context_table[typical_context]) != 0;
+    const uint8_t* reference_rows[3];
+    for (int j = 0; j < 3; ++j) {
+      uint8_t* row = shifted.Row(j);
+      std::memset(row - kMargin, 0, width + 2 * kMargin);
+      const int ry = y - dy + j - 1;
+      const int64_t first = std::max<int64_t>(-kMargin, dx);
+      const int64_t last = std::min<int64_t>(width + kMargin, int64_t{dx} + reference.width);
+      if (ry >= 0 && ry < reference.height && first < last) {
+        std::memcpy(row + first,
+                    &reference.pixels[static_cast<size_t>(ry) * reference.width +
+                                      static_cast<size_t>(first - dx)],
+                    static_cast<size_t>(last - first));
+      }
+      reference_rows[j] = row;
+    }
+    uint8_t* row = recent.Row(y);
+    uint8_t* out = bitmap.Row(y);
+    std::memset(row, 0, width);
+    const TemplateShape::Run empty{0, 0, -1};
+    Window own_windows[2] = {Window(empty, row), Window(empty, row)};
+    Window near_windows[3] = {Window(empty, row), Window(empty, row), Window(empty, row)};
+    for (int r = 0; r < own.run_count; ++r) {
+      own_windows[r] = Window(own.runs[r], recent.Row(y + own.runs[r].y));
+    }
+    for (int r = 0; r < near.run_count; ++r) {
+      near_windows[r] = Window(near.runs[r], reference_rows[near.runs[r].y + 1]);
+    }
+    Window o0 = own_windows[0], o1 = own_windows[1];
+    Window n0 = near_windows[0], n1 = near_windows[1], n2 = near_windows[2];
     for (int x = 0; x < width; ++x) {
-      const int rx = x - dx;
-      const int ry = y - dy;
+      uint32_t context = (o0.Advance(x) << own_shifts[0]) | (o1.Advance(x) << own_shifts[1]) |
+                         (n0.Advance(x) << near_shifts[0]) | (n1.Advance(x) << near_shifts[1]) |
+                         (n2.Advance(x) << near_shifts[2]);
       if (typical) {
         // Where the reference's 3x3 neighbourhood is uniform, the pixel is predicted.
-        const int value = reference.Get(rx, ry);
+        const uint8_t value = reference_rows[1][x];
         bool uniform = true;
-        for (int j = -1; j <= 1 && uniform; ++j) {
-          for (int i = -1; i <= 1; ++i) {
-            if (reference.Get(rx + i, ry + j) != value) {
-              uniform = false;
-              break;
-            }
-          }
+        for (int j = 0; j < 3; ++j) {
+          const uint8_t* p = reference_rows[j] + x;
+          uniform = uniform && p[-1] == value && p[0] == value && p[1] == value;
         }
         if (uniform) {
-          row[x] = static_cast<uint8_t>(value);
+          row[x] = out[x] = value;
           continue;
         }
       }
-      uint32_t context = 0;
-      for (const TemplatePixel& p : from_bitmap) {
-        context = (context << 1) | static_cast<uint32_t>(bitmap.Get(x + p.x, y + p.y));
-      }
-      for (const TemplatePixel& p : from_reference) {
-        context = (context << 1) | static_cast<uint32_t>(reference.Get(rx + p.x, ry + p.y));
-      }
-      row[x] = static_cast<uint8_t>(decoder->DecodeBit(&(*contexts)[context]));
+      if (any_moved) context = ApplyMovedPixels(context, moved, x, y);
+      row[x] = out[x] = static_cast<uint8_t>(decoder->DecodeBit(&context_table[context]));
     }
   }
   return bitmap;

@@ -1,10 +1,12 @@
-// Annotation appearance streams parsed as forms and drawn over the page.
+// Annotation appearance streams parsed as forms and drawn over the page; built appearances
+// for annotations that have none.
 #include "engine/render/annotations.h"
 
 #include <cmath>
 #include <set>
 
 #include "engine/page/content_parser.h"
+#include "engine/render/annotation_appearance.h"
 
 namespace engine::render {
 namespace {
@@ -64,6 +66,54 @@ bool IsDrawn(QPDFObjectHandle annot) {
   return true;
 }
 
+// Draws the annotation's normal appearance stream; false when it has no usable one.
+bool DrawAppearanceStream(page::Page& page, QPDFObjectHandle annot, PageRenderer& renderer) {
+  QPDFObjectHandle appearance = NormalAppearance(annot);
+  geom::Rect rect, bbox;
+  if (!appearance.isStream() || !ReadRect(annot.getKey("/Rect"), &rect) ||
+      !ReadRect(appearance.getDict().getKey("/BBox"), &bbox)) {
+    return false;
+  }
+  // The appearance's bounding box, transformed by its Matrix, is fitted to Rect.
+  const geom::Matrix matrix = ReadMatrix(appearance.getDict().getKey("/Matrix"));
+  const geom::Rect box = bbox.Transform(matrix);
+  if (box.Width() <= 0 || box.Height() <= 0) return false;
+  const float sx = rect.Width() / box.Width(), sy = rect.Height() / box.Height();
+  const geom::Matrix fit(sx, 0, 0, sy, rect.left - box.left * sx, rect.bottom - box.bottom * sy);
+  const geom::Matrix form_to_page = matrix.Then(fit);
+
+  page::ContentContext context;
+  context.resources = appearance.getDict().getKey("/Resources");
+  if (!context.resources.isDictionary()) context.resources = page.resources();
+  context.initial.ctm = form_to_page;
+  auto clip = std::make_shared<page::ClipNode>();
+  clip->path.MoveTo(form_to_page.Apply({bbox.left, bbox.bottom}));
+  clip->path.LineTo(form_to_page.Apply({bbox.right, bbox.bottom}));
+  clip->path.LineTo(form_to_page.Apply({bbox.right, bbox.top}));
+  clip->path.LineTo(form_to_page.Apply({bbox.left, bbox.top}));
+  clip->path.Close();
+  clip->bounds = rect;
+  context.initial.clip = std::move(clip);
+  context.area = rect;
+  context.nesting = 1;
+  const page::ParsedContent parsed = page::ParseContent(page.document(), appearance, context);
+  renderer.Draw(parsed.objects, context.resources, form_to_page);
+  return true;
+}
+
+// Draws an appearance built from the annotation's entries, for the kinds that have one.
+void DrawBuiltAppearance(page::Page& page, QPDFObjectHandle annot, PageRenderer& renderer) {
+  BuiltAppearance built;
+  if (!BuildAppearance(page.document(), annot, &built)) return;
+  page::ContentContext context;
+  context.resources = built.resources;
+  ReadRect(annot.getKey("/Rect"), &context.area);
+  context.nesting = 1;
+  const page::ParsedContent parsed =
+      page::ParseContentBytes(page.document(), built.content, context);
+  renderer.Draw(parsed.objects, context.resources, geom::Matrix());
+}
+
 }  // namespace
 
 void DrawAnnotations(page::Page& page, PageRenderer& renderer) {
@@ -80,36 +130,7 @@ void DrawAnnotations(page::Page& page, PageRenderer& renderer) {
         !renderer.optional_content()->IsVisible(annot.getKey("/OC"))) {
       continue;
     }
-    QPDFObjectHandle appearance = NormalAppearance(annot);
-    geom::Rect rect, bbox;
-    if (!appearance.isStream() || !ReadRect(annot.getKey("/Rect"), &rect) ||
-        !ReadRect(appearance.getDict().getKey("/BBox"), &bbox)) {
-      continue;
-    }
-    // The appearance's bounding box, transformed by its Matrix, is fitted to Rect.
-    const geom::Matrix matrix = ReadMatrix(appearance.getDict().getKey("/Matrix"));
-    const geom::Rect box = bbox.Transform(matrix);
-    if (box.Width() <= 0 || box.Height() <= 0) continue;
-    const float sx = rect.Width() / box.Width(), sy = rect.Height() / box.Height();
-    const geom::Matrix fit(sx, 0, 0, sy, rect.left - box.left * sx, rect.bottom - box.bottom * sy);
-    const geom::Matrix form_to_page = matrix.Then(fit);
-
-    page::ContentContext context;
-    context.resources = appearance.getDict().getKey("/Resources");
-    if (!context.resources.isDictionary()) context.resources = page.resources();
-    context.initial.ctm = form_to_page;
-    auto clip = std::make_shared<page::ClipNode>();
-    clip->path.MoveTo(form_to_page.Apply({bbox.left, bbox.bottom}));
-    clip->path.LineTo(form_to_page.Apply({bbox.right, bbox.bottom}));
-    clip->path.LineTo(form_to_page.Apply({bbox.right, bbox.top}));
-    clip->path.LineTo(form_to_page.Apply({bbox.left, bbox.top}));
-    clip->path.Close();
-    clip->bounds = rect;
-    context.initial.clip = std::move(clip);
-    context.area = rect;
-    context.nesting = 1;
-    const page::ParsedContent parsed = page::ParseContent(page.document(), appearance, context);
-    renderer.Draw(parsed.objects, context.resources, form_to_page);
+    if (!DrawAppearanceStream(page, annot, renderer)) DrawBuiltAppearance(page, annot, renderer);
   }
 }
 

@@ -126,6 +126,9 @@ TEST(Jbig2HuffmanTest, MalformedTablesFail) {
       {"high below low", std::string("\x15\0\0\0\x0A\0\0\0\0", 9) + good.substr(9)},
       // 8-bit range lengths: a range of 2^200 values.
       {"range length over 32", std::string("\x75\0\0\0\0\0\0\0\x0A", 9) + Bits("001 11001000")},
+      // 8-bit prefix lengths: a code of 200 bits.
+      {"prefix length over 32",
+       std::string("\x0E\0\0\0\0\0\0\0\x01", 9) + Bits("11001000 0 00000000 00000001")},
       // Four codes of length 1 cannot be told apart.
       {"prefix lengths over-subscribed",
        std::string("\x15\0\0\0\0\0\0\0\x0A", 9) + Bits("001 10  001 01  001 10  000  001  011")},

@@ -1,0 +1,30 @@
+// Appearances the engine builds for annotations that come without a usable normal
+// appearance stream: page-space content and the resources it uses, per annotation kind.
+#ifndef ENGINE_RENDER_ANNOTATION_APPEARANCE_H_
+#define ENGINE_RENDER_ANNOTATION_APPEARANCE_H_
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <string>
+
+#include "engine/doc/document.h"
+
+namespace engine::render {
+
+struct BuiltAppearance {
+  // Content in page space.
+  std::string content;
+  // A direct resources dictionary (fonts, the graphics state for opacity and blending),
+  // owned by no document object.
+  QPDFObjectHandle resources;
+};
+
+// Builds the appearance of `annot` for the kinds the engine knows (Square, Circle, Line,
+// Polygon, PolyLine, Ink, Highlight, Underline, StrikeOut, Squiggly, Text, FreeText, Caret,
+// Stamp). False for other kinds and when required entries are missing or invalid. The
+// annotation's objects are only read.
+bool BuildAppearance(doc::Document& document, QPDFObjectHandle annot, BuiltAppearance* out);
+
+}  // namespace engine::render
+
+#endif  // ENGINE_RENDER_ANNOTATION_APPEARANCE_H_
