@@ -48,9 +48,11 @@ bool BuildAppearance(doc::Document& document, QPDFObjectHandle annot, BuiltAppea
     if (!built) return false;
 
     QPDFObjectHandle state = QPDFObjectHandle::newDictionary();
-    const float opacity = ReadOpacity(annot);
+    const float opacity = ReadOpacity(annot, "/CA");
     state.replaceKey("/CA", QPDFObjectHandle::newReal(opacity, 4));
-    state.replaceKey("/ca", QPDFObjectHandle::newReal(opacity, 4));
+    // A separate opacity for filling (ca, PDF 2.0) where one is given.
+    state.replaceKey("/ca", QPDFObjectHandle::newReal(
+                                annot.hasKey("/ca") ? ReadOpacity(annot, "/ca") : opacity, 4));
     // Highlights darken what lies below instead of covering it.
     if (kind == "Highlight") state.replaceKey("/BM", QPDFObjectHandle::newName("/Multiply"));
     QPDFObjectHandle states = QPDFObjectHandle::newDictionary();

@@ -76,9 +76,9 @@ AnnotationBorder ReadBorder(QPDFObjectHandle annot) {
   return border;
 }
 
-float ReadOpacity(QPDFObjectHandle annot) {
+float ReadOpacity(QPDFObjectHandle annot, const std::string& key) {
   float opacity;
-  if (!ReadNumber(annot.getKey("/CA"), &opacity)) return 1;
+  if (!ReadNumber(annot.getKey(key), &opacity)) return 1;
   return std::clamp(opacity, 0.0f, 1.0f);
 }
 

@@ -40,8 +40,8 @@ struct AnnotationBorder {
 // no positive length.
 AnnotationBorder ReadBorder(QPDFObjectHandle annot);
 
-// The constant opacity CA, clamped to 0..1; 1 when absent or invalid.
-float ReadOpacity(QPDFObjectHandle annot);
+// The constant opacity entry `key` (CA or ca), clamped to 0..1; 1 when absent or invalid.
+float ReadOpacity(QPDFObjectHandle annot, const std::string& key);
 
 // `rect` inset by the RD entry (left, bottom, right, top differences) when it is valid and
 // leaves a non-empty rectangle; `rect` itself otherwise.

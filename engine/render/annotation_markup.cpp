@@ -7,6 +7,7 @@
 
 #include "engine/geom/point.h"
 #include "engine/render/annotation_entries.h"
+#include "engine/render/annotation_line_endings.h"
 
 namespace engine::render {
 namespace {
@@ -97,11 +98,18 @@ bool WriteMarkup(QPDFObjectHandle annot, MarkupKind kind, AnnotationContentWrite
 
   if (kind == MarkupKind::kHighlight) {
     writer.FillColor(color);
+    // Each quadrilateral with rounded ends that reach a quarter of its height past it.
     for (const Quad& q : quads) {
+      const float bulge = Height(q) / 3;
+      const geom::Point along = DirectionBetween(q.bottom_start, q.bottom_end);
+      const geom::Point out{along.x * bulge, along.y * bulge};
       writer.MoveTo(q.bottom_start);
       writer.LineTo(q.bottom_end);
-      writer.LineTo(q.top_end);
+      writer.CurveTo({q.bottom_end.x + out.x, q.bottom_end.y + out.y},
+                     {q.top_end.x + out.x, q.top_end.y + out.y}, q.top_end);
       writer.LineTo(q.top_start);
+      writer.CurveTo({q.top_start.x - out.x, q.top_start.y - out.y},
+                     {q.bottom_start.x - out.x, q.bottom_start.y - out.y}, q.bottom_start);
       writer.Close();
     }
     writer.Op("f");

@@ -160,10 +160,16 @@ TEST(AnnotationAppearanceTest, KindsWithoutAppearanceDrawWhereTheirEntriesSay) {
        "<< /Type /Annot /Subtype /StrikeOut /Rect [0 0 100 100] "
        "/QuadPoints [20 60 80 60 20 40 80 40] /C [1 0 0] >>",
        {{50, 48, kRed}, {50, 42, kWhite}, {50, 58, kWhite}}},
-      {"highlight fills the quad",
+      {"highlight fills the quad, its ends rounded past it",
        "<< /Type /Annot /Subtype /Highlight /Rect [0 0 100 100] "
        "/QuadPoints [20 60 80 60 20 40 80 40] /C [0 1 0] >>",
-       {{50, 50, kGreen}, {21, 59, kGreen}, {50, 65, kWhite}}},
+       {{50, 50, kGreen},
+        {21, 59, kGreen},
+        {50, 65, kWhite},
+        {17, 50, kGreen},
+        {83, 50, kGreen},
+        {12, 50, kWhite},
+        {14, 59, kWhite}}},
       {"note icon at the top-left corner",
        "<< /Type /Annot /Subtype /Text /Rect [10 60 40 90] /C [1 0 0] >>",
        {{12, 80, kRed}, {35, 80, kWhite}, {20, 65, kWhite}}},
@@ -206,9 +212,18 @@ TEST(AnnotationAppearanceTest, HighlightMultipliesOverText) {
 }
 
 TEST(AnnotationAppearanceTest, ConstantOpacityApplies) {
-  const Rendering rendering(PageWithAnnotations(
-      {"<< /Type /Annot /Subtype /Square /Rect [20 20 80 80] /IC [0 0 0] /CA 0.5 >>"}));
-  EXPECT_TRUE(Near(rendering.At(50, 50), Rgb{128, 128, 128}, 8)) << Describe(rendering.At(50, 50));
+  struct Case {
+    const char* entries;
+    int grey;
+  } cases[] = {{"/CA 0.5", 128}, {"/CA 0.5 /ca 0.25", 191}, {"/CA 7", 0}, {"/CA (x)", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries);
+    const Rendering rendering(PageWithAnnotations(
+        {std::string("<< /Type /Annot /Subtype /Square /Rect [20 20 80 80] /IC [0 0 0] ") +
+         c.entries + " >>"}));
+    EXPECT_TRUE(Near(rendering.At(50, 50), Rgb{c.grey, c.grey, c.grey}, 8))
+        << Describe(rendering.At(50, 50));
+  }
 }
 
 TEST(AnnotationAppearanceTest, FreeTextFollowsItsDefaultAppearanceAndAlignment) {
