@@ -274,8 +274,9 @@ bool Rasterizer::AddStroke(const geom::Path& path, const geom::Matrix& to_device
                        std::fabs(to_device.a * to_device.c + to_device.b * to_device.d) <=
                            max_scale * max_scale * 1e-3;
   const double device_width = width * min_scale;
-  // Zero-length subpaths and dashes are drawn as segments this long (a hundredth of a device
-  // pixel), along the x axis of user space, so that round and square caps make dots of them.
+  // Zero-length subpaths (along the x axis of user space) and zero-length dashes (along the
+  // path) are drawn as segments a hundredth of a device pixel long, so that round and square
+  // caps make dots of them.
   const bool dots = line.cap == 1 || line.cap == 2;
   if (device_width < 1 || uniform) {
     const double scale = uniform ? max_scale : std::sqrt(std::fabs(to_device.Determinant()));
