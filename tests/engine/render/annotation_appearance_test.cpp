@@ -313,6 +313,18 @@ TEST(AnnotationAppearanceTest, FreeTextCalloutLineReachesTheAnnotatedPoint) {
   EXPECT_GT(rendering.InkedIn(40, 60, 100, 100), 0);
 }
 
+TEST(AnnotationAppearanceTest, NoteIconsAreTwentyUnitsAtTheTopLeftWhateverTheirName) {
+  for (const char* name :
+       {"Comment", "Note", "Paragraph", "NewParagraph", "Help", "Key", "Insert", "Unknown"}) {
+    SCOPED_TRACE(name);
+    const Rendering rendering(PageWithAnnotations(
+        {std::string("<< /Type /Annot /Subtype /Text /Rect [10 40 60 90] /Name /") + name +
+         " >>"}));
+    EXPECT_GT(rendering.Inked(), 40);
+    EXPECT_EQ(rendering.Inked(), rendering.InkedIn(10, 70, 30, 90));
+  }
+}
+
 TEST(AnnotationAppearanceTest, CaretAndStampDrawInsideTheirRectangles) {
   for (const char* annotation :
        {"<< /Type /Annot /Subtype /Caret /Rect [30 30 70 70] /C [0 0 1] >>",
