@@ -49,6 +49,25 @@ bool ReadColor(QPDFObjectHandle array, AnnotationColor* color) {
   return true;
 }
 
+AnnotationColor ReadColorOr(QPDFObjectHandle array, const AnnotationColor& fallback) {
+  AnnotationColor color;
+  return ReadColor(array, &color) ? color : fallback;
+}
+
+AnnotationColor BlackColor() {
+  AnnotationColor color;
+  color.components = 1;
+  return color;
+}
+
+AnnotationColor YellowColor() {
+  AnnotationColor color;
+  color.components = 3;
+  color.values[0] = 1;
+  color.values[1] = 1;
+  return color;
+}
+
 AnnotationBorder ReadBorder(QPDFObjectHandle annot) {
   AnnotationBorder border;
   std::vector<float> dash;

@@ -29,6 +29,14 @@ bool ReadRectangle(QPDFObjectHandle array, geom::Rect* rect);
 // A colour array of 0, 1, 3 or 4 numbers (each clamped to 0..1); false for anything else.
 bool ReadColor(QPDFObjectHandle array, AnnotationColor* color);
 
+// The colour of `array`; `fallback` when it is absent or no valid colour. An empty array
+// stays transparent.
+AnnotationColor ReadColorOr(QPDFObjectHandle array, const AnnotationColor& fallback);
+
+// Opaque black and yellow, the usual defaults for stroked marks and for highlights.
+AnnotationColor BlackColor();
+AnnotationColor YellowColor();
+
 struct AnnotationBorder {
   float width = 1;
   // Dash lengths, empty for a solid line.

@@ -28,13 +28,8 @@ std::string StampLabel(const std::string& name) {
 
 bool WriteNoteIcon(QPDFObjectHandle annot, const geom::Rect& rect,
                    AnnotationContentWriter& writer) {
-  AnnotationColor color;
-  if (!ReadColor(annot.getKey("/C"), &color) || color.IsTransparent()) {
-    color.components = 3;
-    color.values[0] = 1;
-    color.values[1] = 1;
-    color.values[2] = 0;
-  }
+  AnnotationColor color = ReadColorOr(annot.getKey("/C"), YellowColor());
+  if (color.IsTransparent()) color = YellowColor();
   // Icon space: 20 by 20 units from the lower left of the icon.
   const float x = rect.left, y = rect.top - 20;
   auto at = [x, y](float ix, float iy) { return geom::Point{x + ix, y + iy}; };
@@ -128,8 +123,8 @@ bool WriteNoteIcon(QPDFObjectHandle annot, const geom::Rect& rect,
 }
 
 bool WriteCaret(QPDFObjectHandle annot, const geom::Rect& rect, AnnotationContentWriter& writer) {
-  AnnotationColor color;
-  if (!ReadColor(annot.getKey("/C"), &color) || color.IsTransparent()) return false;
+  const AnnotationColor color = ReadColorOr(annot.getKey("/C"), BlackColor());
+  if (color.IsTransparent()) return false;
   const geom::Rect box = ApplyRectDifferences(annot, rect);
   const float cx = (box.left + box.right) / 2, h = box.Height(), w = box.Width();
   writer.FillColor(color);

@@ -16,7 +16,7 @@ namespace engine::render {
 // Paragraph, NewParagraph) or a disc with a question mark, key or caret (Help, Key, Insert).
 bool WriteNoteIcon(QPDFObjectHandle annot, const geom::Rect& rect, AnnotationContentWriter& writer);
 
-// A caret filling `rect` less RD, in C.
+// A caret filling `rect` less RD, in C (black without one).
 bool WriteCaret(QPDFObjectHandle annot, const geom::Rect& rect, AnnotationContentWriter& writer);
 
 // A rounded box around the stamp's Name ("Draft" without one) in red; the font goes into

@@ -84,15 +84,10 @@ bool WriteMarkup(QPDFObjectHandle annot, MarkupKind kind, AnnotationContentWrite
   std::vector<float> v;
   if (!ReadNumberArray(annot.getKey("/QuadPoints"), kMaxAnnotationNumbers, &v)) return false;
   if (v.empty() || v.size() % 8 != 0) return false;
-  AnnotationColor color;
-  if (!ReadColor(annot.getKey("/C"), &color) || color.IsTransparent()) {
-    // Highlights without a colour are yellow in common viewers; other marks need one.
-    if (kind != MarkupKind::kHighlight) return false;
-    color.components = 3;
-    color.values[0] = 1;
-    color.values[1] = 1;
-    color.values[2] = 0;
-  }
+  // Without a colour highlights are yellow and the other marks black, as viewers draw them.
+  const AnnotationColor color = ReadColorOr(
+      annot.getKey("/C"), kind == MarkupKind::kHighlight ? YellowColor() : BlackColor());
+  if (color.IsTransparent()) return false;
   std::vector<Quad> quads;
   for (size_t i = 0; i < v.size(); i += 8) quads.push_back(ReadQuad(&v[i]));
 

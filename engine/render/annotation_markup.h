@@ -11,7 +11,8 @@ namespace engine::render {
 
 enum class MarkupKind { kHighlight, kUnderline, kStrikeOut, kSquiggly };
 
-// Writes the marks in page space; false when QuadPoints or C is missing or invalid. A
+// Writes the marks in page space (C, yellow or black by default); false when QuadPoints is
+// missing or invalid or C is transparent. A
 // highlight is a fill that the caller composites with the Multiply blend mode.
 bool WriteMarkup(QPDFObjectHandle annot, MarkupKind kind, AnnotationContentWriter& writer);
 

@@ -20,11 +20,10 @@ constexpr size_t kMaxInkPoints = 200000;
 constexpr float kCaptionSize = 9;
 constexpr size_t kMaxCaptionLength = 1000;
 
-// The stroke colour (C; absent or invalid is transparent) and the interior colour (IC).
+// The stroke colour (C; black when absent or invalid, as viewers draw it) and the interior
+// colour (IC; absent or invalid is none).
 AnnotationColor StrokeColorOf(QPDFObjectHandle annot) {
-  AnnotationColor color;
-  if (!ReadColor(annot.getKey("/C"), &color)) color = AnnotationColor();
-  return color;
+  return ReadColorOr(annot.getKey("/C"), BlackColor());
 }
 
 AnnotationColor InteriorColorOf(QPDFObjectHandle annot) {

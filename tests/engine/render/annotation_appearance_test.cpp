@@ -105,6 +105,18 @@ struct KindCase {
   std::vector<Probe> probes;
 };
 
+// Renders the case's annotation alone and checks the colour at each probe.
+void ExpectProbes(const KindCase& c) {
+  SCOPED_TRACE(c.name);
+  const Rendering rendering(PageWithAnnotations({c.annotation}));
+  for (const Probe& probe : c.probes) {
+    const Rgb actual = rendering.At(probe.x, probe.y);
+    EXPECT_TRUE(Near(actual, probe.color))
+        << "at (" << probe.x << ", " << probe.y << "): " << Describe(actual) << ", expected "
+        << Describe(probe.color);
+  }
+}
+
 TEST(AnnotationAppearanceTest, KindsWithoutAppearanceDrawWhereTheirEntriesSay) {
   const KindCase cases[] = {
       {"square border inside the rectangle, interior left open",
@@ -174,16 +186,7 @@ TEST(AnnotationAppearanceTest, KindsWithoutAppearanceDrawWhereTheirEntriesSay) {
        "<< /Type /Annot /Subtype /Text /Rect [10 60 40 90] /C [1 0 0] >>",
        {{12, 80, kRed}, {35, 80, kWhite}, {20, 65, kWhite}}},
   };
-  for (const KindCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Rendering rendering(PageWithAnnotations({c.annotation}));
-    for (const Probe& probe : c.probes) {
-      const Rgb actual = rendering.At(probe.x, probe.y);
-      EXPECT_TRUE(Near(actual, probe.color))
-          << "at (" << probe.x << ", " << probe.y << "): " << Describe(actual) << ", expected "
-          << Describe(probe.color);
-    }
-  }
+  for (const KindCase& c : cases) ExpectProbes(c);
 }
 
 TEST(AnnotationAppearanceTest, LineCaptionSitsInsideOrOnTopOfTheLine) {
@@ -211,6 +214,27 @@ TEST(AnnotationAppearanceTest, LineCaptionSitsInsideOrOnTopOfTheLine) {
   EXPECT_EQ(inline_caption.InkedIn(35, 56, 65, 62), 0);
   EXPECT_TRUE(Near(inline_caption.At(15, 50), kBlue)) << Describe(inline_caption.At(15, 50));
   EXPECT_TRUE(Near(inline_caption.At(36, 50), kWhite)) << Describe(inline_caption.At(36, 50));
+}
+
+TEST(AnnotationAppearanceTest, MarksWithoutColourAreBlackAndHighlightsYellow) {
+  const KindCase cases[] = {
+      {"square",
+       "<< /Subtype /Square /Rect [20 20 80 80] /BS << /W 4 >> >>",
+       {{21, 50, kBlack}, {50, 50, kWhite}}},
+      {"line",
+       "<< /Subtype /Line /Rect [0 0 100 100] /L [10 50 90 50] /BS << /W 2 >> >>",
+       {{50, 50, kBlack}}},
+      {"ink with an invalid colour",
+       "<< /Subtype /Ink /Rect [0 0 100 100] /InkList [[10 50 90 50]] /C [1 0] /BS << /W 2 >> >>",
+       {{50, 50, kBlack}}},
+      {"underline",
+       "<< /Subtype /Underline /Rect [0 0 100 100] /QuadPoints [20 60 80 60 20 40 80 40] >>",
+       {{50, 42, kBlack}}},
+      {"highlight",
+       "<< /Subtype /Highlight /Rect [0 0 100 100] /QuadPoints [20 60 80 60 20 40 80 40] >>",
+       {{50, 50, Rgb{255, 255, 0}}}},
+  };
+  for (const KindCase& c : cases) ExpectProbes(c);
 }
 
 TEST(AnnotationAppearanceTest, SquigglyZigzagsAlongTheBottom) {
@@ -370,16 +394,17 @@ TEST(AnnotationAppearanceTest, BadEntriesDrawNothing) {
       "<< /Subtype /Polygon /Rect [0 0 100 100] /Vertices [10 10] /C [0 0 1] >>",
       "<< /Subtype /Line /Rect [0 0 100 100] /L [10 10 90] /C [0 0 0] >>",
       "<< /Subtype /Line /Rect [0 0 100 100] /L [10 10 90 1e30] /C [0 0 0] >>",
-      "<< /Subtype /Line /Rect [0 0 100 100] /L [10 10 90 90] >>",
+      "<< /Subtype /Line /Rect [0 0 100 100] /L [10 10 90 90] /C [] >>",
       "<< /Subtype /Ink /Rect [0 0 100 100] /InkList " + many_strokes + " /C [0 0 0] >>",
       "<< /Subtype /Ink /Rect [0 0 100 100] /InkList [[10 10 90]] /C [0 0 0] >>",
       "<< /Subtype /Ink /Rect [0 0 100 100] /InkList 5 /C [0 0 0] >>",
       "<< /Subtype /Highlight /Rect [0 0 100 100] /C [1 1 0] >>",
       "<< /Subtype /Underline /Rect [0 0 100 100] /QuadPoints [0 0 1 1 2 2 3] /C [0 0 0] >>",
       "<< /Subtype /Square /Rect [20 20 80 (x)] /IC [0 0 1] >>",
-      "<< /Subtype /Square /Rect [20 20 80 80] /IC [0 1] >>",
+      "<< /Subtype /Square /Rect [20 20 80 80] /IC [0 1] /C [] >>",
       "<< /Subtype /Circle /Rect [20 20 80 80] /C [] >>",
-      "<< /Subtype /Caret /Rect [20 20 80 80] >>",
+      "<< /Subtype /Caret /Rect [20 20 80 80] /C [] >>",
+      "<< /Subtype /Highlight /Rect [0 0 100 100] /QuadPoints [0 0 1 1 2 2 3 3] /C [] >>",
       "<< /Subtype /Movie /Rect [20 20 80 80] /C [0 0 0] >>",
   };
   for (const std::string& annotation : cases) {
