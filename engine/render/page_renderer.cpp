@@ -378,9 +378,10 @@ void PageRenderer::DrawObject(const page::PageObject& object) {
   if (!object.state || IsHidden(object)) return;
   const page::PageObject::Type type = object.type();
   // A group carries its soft mask to the layer it is composited from; an image with a
-  // soft mask of its own ignores the graphics state's.
+  // soft mask of its own ignores the graphics state's, so DrawImage applies it itself.
   const std::shared_ptr<const ClipRegion> clip =
-      RegionFor(*object.state, type != page::PageObject::Type::kForm);
+      RegionFor(*object.state,
+                type != page::PageObject::Type::kForm && type != page::PageObject::Type::kImage);
   if (clip->IsEmpty()) return;
   float margin = 1;
   if (type == page::PageObject::Type::kPath) {
