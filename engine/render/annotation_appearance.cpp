@@ -23,7 +23,7 @@ bool BuildAppearance(doc::Document& document, QPDFObjectHandle annot, BuiltAppea
     if (kind == "Square" || kind == "Circle") {
       built = WriteSquareOrCircle(annot, rect, kind == "Circle", writer);
     } else if (kind == "Line") {
-      built = WriteLine(annot, writer);
+      built = WriteLine(document, annot, fonts, writer);
     } else if (kind == "Polygon" || kind == "PolyLine") {
       built = WritePolygon(annot, kind == "Polygon", writer);
     } else if (kind == "Ink") {

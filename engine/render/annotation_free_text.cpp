@@ -189,6 +189,13 @@ bool WriteFreeText(doc::Document& document, QPDFObjectHandle annot, const geom::
   const bool has_border = ReadColor(annot.getKey("/C"), &border_color) &&
                           !border_color.IsTransparent() && border.width > 0;
   const float border_width = has_border ? border.width : 0;
+  // The interior colour (IC, PDF 2.0) fills the rectangle.
+  AnnotationColor interior;
+  if (ReadColor(annot.getKey("/IC"), &interior) && !interior.IsTransparent()) {
+    writer.FillColor(interior);
+    writer.Rectangle(inner);
+    writer.Op("f");
+  }
   if (has_border) {
     writer.StrokeColor(border_color);
     writer.LineWidth(border_width);
@@ -205,7 +212,7 @@ bool WriteFreeText(doc::Document& document, QPDFObjectHandle annot, const geom::
       WriteCallout(annot, callout_color, border.width > 0 ? border.width : 1, writer);
 
   QPDFObjectHandle contents = annot.getKey("/Contents");
-  if (!contents.isString()) return has_border || has_callout;
+  if (!contents.isString()) return has_border || has_callout || !interior.IsTransparent();
   std::u16string text = doc::DecodeTextString(contents.getStringValue());
   if (text.size() > kMaxTextLength) text.resize(kMaxTextLength);
 
@@ -215,7 +222,7 @@ bool WriteFreeText(doc::Document& document, QPDFObjectHandle annot, const geom::
                         inner.right - border_width, inner.top - border_width};
   const geom::Rect area{clip.left + border_width, clip.bottom + border_width,
                         clip.right - border_width, clip.top - border_width};
-  if (area.IsEmpty()) return has_border || has_callout;
+  if (area.IsEmpty()) return has_border || has_callout || !interior.IsTransparent();
   const AnnotationFont font(document, BaseFontFor(document, da.font_name));
   fonts.replaceKey("/F0", font.Dictionary());
   const std::vector<std::string> lines = WrapText(text, font, size, area.Width());

@@ -1,7 +1,7 @@
 // The built appearance of a FreeText annotation: its Contents laid out in the font, size
 // and colour of its default appearance string (DA), wrapped to its rectangle, with Q
-// alignment, a border when C and the border ask for one, and the callout line (CL) with its
-// line ending.
+// alignment, over the interior colour (IC) and inside a border when C and the border ask for
+// one, with the callout line (CL) and its line ending.
 #ifndef ENGINE_RENDER_ANNOTATION_FREE_TEXT_H_
 #define ENGINE_RENDER_ANNOTATION_FREE_TEXT_H_
 

@@ -35,24 +35,93 @@ bool WriteNoteIcon(QPDFObjectHandle annot, const geom::Rect& rect,
     color.values[1] = 1;
     color.values[2] = 0;
   }
-  const float x = rect.left, top = rect.top, y = top - 20;
-  // A speech bubble: a body with a tail at its lower left.
+  // Icon space: 20 by 20 units from the lower left of the icon.
+  const float x = rect.left, y = rect.top - 20;
+  auto at = [x, y](float ix, float iy) { return geom::Point{x + ix, y + iy}; };
   writer.FillColor(color);
   writer.Op("0.25 G");
   writer.LineWidth(1);
-  writer.Op("1 j");
-  writer.MoveTo({x + 1, top - 1});
-  writer.LineTo({x + 19, top - 1});
-  writer.LineTo({x + 19, y + 6});
-  writer.LineTo({x + 10, y + 6});
-  writer.LineTo({x + 5, y + 1});
-  writer.LineTo({x + 5, y + 6});
-  writer.LineTo({x + 1, y + 6});
+  writer.Op("1 j 1 J");
+  const std::string name = NameOf(annot.getKey("/Name"));
+  if (name == "Note" || name == "NewParagraph" || name == "Paragraph") {
+    // A sheet with its upper right corner folded.
+    writer.MoveTo(at(3, 1));
+    writer.LineTo(at(17, 1));
+    writer.LineTo(at(17, 14));
+    writer.LineTo(at(12, 19));
+    writer.LineTo(at(3, 19));
+    writer.Close();
+    writer.Op("B");
+    writer.MoveTo(at(12, 19));
+    writer.LineTo(at(12, 14));
+    writer.LineTo(at(17, 14));
+    writer.Op("S");
+    if (name == "Note") {
+      for (float line_y : {11.0f, 8.0f, 5.0f}) {
+        writer.MoveTo(at(6, line_y));
+        writer.LineTo(at(14, line_y));
+      }
+      writer.Op("S");
+    } else {
+      // A pilcrow: a filled bowl and two stems.
+      writer.Op("0.25 g");
+      writer.Circle(at(7.5f, 11), 2.5f);
+      writer.Op("f");
+      writer.MoveTo(at(10, 13.5f));
+      writer.LineTo(at(10, 4));
+      writer.MoveTo(at(12.5f, 13.5f));
+      writer.LineTo(at(12.5f, 4));
+      writer.MoveTo(at(7.5f, 13.5f));
+      writer.LineTo(at(13.5f, 13.5f));
+      writer.Op("S");
+    }
+    return true;
+  }
+  if (name == "Help" || name == "Key" || name == "Insert") {
+    writer.Circle(at(10, 10), 9);
+    writer.Op("B");
+    writer.LineWidth(2);
+    if (name == "Help") {
+      // A question mark: a hook and a dot.
+      writer.MoveTo(at(7, 13));
+      writer.CurveTo(at(7, 17), at(13, 17), at(13, 13));
+      writer.CurveTo(at(13, 10.5f), at(10, 11), at(10, 8));
+      writer.Op("S");
+      writer.Op("0.25 g");
+      writer.Circle(at(10, 4.5f), 1.2f);
+      writer.Op("f");
+    } else if (name == "Key") {
+      // A ring and a toothed shaft.
+      writer.Circle(at(7, 13), 2.5f);
+      writer.MoveTo(at(9, 11));
+      writer.LineTo(at(15, 5));
+      writer.MoveTo(at(13, 7));
+      writer.LineTo(at(15, 9));
+      writer.MoveTo(at(11, 9));
+      writer.LineTo(at(12.5f, 10.5f));
+      writer.Op("S");
+    } else {
+      // An insertion caret.
+      writer.MoveTo(at(5, 6));
+      writer.LineTo(at(10, 15));
+      writer.LineTo(at(15, 6));
+      writer.Op("S");
+    }
+    return true;
+  }
+  // A speech bubble (Comment and unknown names): a body with a tail at its lower left.
+  writer.MoveTo(at(1, 19));
+  writer.LineTo(at(19, 19));
+  writer.LineTo(at(19, 6));
+  writer.LineTo(at(10, 6));
+  writer.LineTo(at(5, 1));
+  writer.LineTo(at(5, 6));
+  writer.LineTo(at(1, 6));
   writer.Close();
   writer.Op("B");
-  for (float line_y : {top - 5.5f, top - 9.0f, top - 12.5f}) {
-    writer.MoveTo({x + 4, line_y});
-    writer.LineTo({x + 16, line_y});
+  for (float line_y : {14.5f, 11.0f, 7.5f}) {
+    writer.MoveTo(at(4, line_y));
+    writer.LineTo(at(16, line_y));
   }
   writer.Op("S");
   return true;

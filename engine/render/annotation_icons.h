@@ -11,8 +11,9 @@
 
 namespace engine::render {
 
-// A 20 by 20 note at the top-left corner of `rect`, filled in C (yellow without one) and
-// outlined dark, with lines of writing on it.
+// A 20 by 20 icon for the note's Name at the top-left corner of `rect`, filled in C (yellow
+// without one) and outlined dark: a speech bubble (Comment, the default), a sheet (Note,
+// Paragraph, NewParagraph) or a disc with a question mark, key or caret (Help, Key, Insert).
 bool WriteNoteIcon(QPDFObjectHandle annot, const geom::Rect& rect, AnnotationContentWriter& writer);
 
 // A caret filling `rect` less RD, in C.

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/doc/text_string.h"
 #include "engine/render/annotation_entries.h"
+#include "engine/render/annotation_font.h"
 #include "engine/render/annotation_line_endings.h"
 
 namespace engine::render {
@@ -14,6 +16,9 @@ namespace {
 // Most strokes of an ink annotation and most points over all of them.
 constexpr int kMaxInkStrokes = 10000;
 constexpr size_t kMaxInkPoints = 200000;
+// Line captions: their size and their longest text (UTF-16 units).
+constexpr float kCaptionSize = 9;
+constexpr size_t kMaxCaptionLength = 1000;
 
 // The stroke colour (C; absent or invalid is transparent) and the interior colour (IC).
 AnnotationColor StrokeColorOf(QPDFObjectHandle annot) {
@@ -80,6 +85,72 @@ void WriteEndings(QPDFObjectHandle annot, geom::Point start, geom::Point start_n
   WriteLineEnding(writer, last, end, DirectionBetween(end_neighbour, end), width, fill);
 }
 
+// The caption of a line (Cap true): its Contents along the line, centred on it and the line
+// broken around it (CP Inline, the default) or on top of it (CP Top), moved by CO along and
+// across the line. Writes the line itself too; false, having written nothing, without a
+// caption. The text is in the line's colour.
+bool WriteCaption(doc::Document& document, QPDFObjectHandle annot, geom::Point start,
+                  geom::Point end, QPDFObjectHandle fonts, AnnotationContentWriter& writer) {
+  QPDFObjectHandle cap = annot.getKey("/Cap");
+  QPDFObjectHandle contents = annot.getKey("/Contents");
+  if (!cap.isBool() || !cap.getBoolValue() || !contents.isString()) return false;
+  std::u16string text = doc::DecodeTextString(contents.getStringValue());
+  if (text.size() > kMaxCaptionLength) text.resize(kMaxCaptionLength);
+  // One line: line breaks become spaces.
+  for (char16_t& c : text) {
+    if (c == u'\r' || c == u'\n') c = u' ';
+  }
+  const AnnotationFont font(document, "Helvetica");
+  const std::string encoded = font.Encode(text);
+  const float width = font.Width(encoded, kCaptionSize);
+  if (encoded.empty() || !(width > 0)) return false;
+  fonts.replaceKey("/F0", font.Dictionary());
+
+  std::vector<float> offsets;
+  float along = 0, across = 0;
+  if (ReadNumberArray(annot.getKey("/CO"), 2, &offsets) && offsets.size() == 2) {
+    along = offsets[0];
+    across = offsets[1];
+  }
+  const bool top = NameOf(annot.getKey("/CP")) == "Top";
+  const geom::Point d = DirectionBetween(start, end);
+  const float length = std::hypot(end.x - start.x, end.y - start.y);
+  const geom::Point middle{(start.x + end.x) / 2 + d.x * along,
+                           (start.y + end.y) / 2 + d.y * along};
+
+  // The line, with a gap for an inline caption that fits inside it.
+  const float gap = width / 2 + 2;
+  const float middle_at = length / 2 + along;
+  if (!top && middle_at - gap > 0 && middle_at + gap < length) {
+    writer.MoveTo(start);
+    writer.LineTo({middle.x - d.x * gap, middle.y - d.y * gap});
+    writer.MoveTo({middle.x + d.x * gap, middle.y + d.y * gap});
+    writer.LineTo(end);
+  } else {
+    writer.MoveTo(start);
+    writer.LineTo(end);
+  }
+  writer.Op("S");
+
+  // The text reads left to right (or upward) whichever way the line runs.
+  const bool flip = d.x < 0 || (d.x == 0 && d.y < 0);
+  const geom::Point text_d = flip ? geom::Point{-d.x, -d.y} : d;
+  const geom::Point text_n{-text_d.y, text_d.x};
+  const float ascent = font.Ascent(kCaptionSize), descent = font.Descent(kCaptionSize);
+  const float baseline = across + (top ? 2 - descent : -(ascent + descent) / 2);
+  const geom::Point origin{middle.x - text_d.x * width / 2 + text_n.x * baseline,
+                           middle.y - text_d.y * width / 2 + text_n.y * baseline};
+  writer.FillColor(StrokeColorOf(annot));
+  writer.Op("BT");
+  writer.Op("/F0").Number(kCaptionSize).Op("Tf");
+  writer.Number(text_d.x).Number(text_d.y).Number(text_n.x).Number(text_n.y);
+  writer.Number(origin.x).Number(origin.y);
+  writer.Op("Tm");
+  writer.Op(LiteralString(encoded) + " Tj");
+  writer.Op("ET");
+  return true;
+}
+
 }  // namespace
 
 bool WriteSquareOrCircle(QPDFObjectHandle annot, const geom::Rect& rect, bool circle,
@@ -104,7 +175,8 @@ bool WriteSquareOrCircle(QPDFObjectHandle annot, const geom::Rect& rect, bool ci
   return true;
 }
 
-bool WriteLine(QPDFObjectHandle annot, AnnotationContentWriter& writer) {
+bool WriteLine(doc::Document& document, QPDFObjectHandle annot, QPDFObjectHandle fonts,
+               AnnotationContentWriter& writer) {
   std::vector<float> l;
   if (!ReadNumberArray(annot.getKey("/L"), 4, &l) || l.size() != 4) return false;
   geom::Point start{l[0], l[1]}, end{l[2], l[3]};
@@ -133,9 +205,12 @@ bool WriteLine(QPDFObjectHandle annot, AnnotationContentWriter& writer) {
     start = {start.x + n.x * leader, start.y + n.y * leader};
     end = {end.x + n.x * leader, end.y + n.y * leader};
   }
-  writer.MoveTo(start);
-  writer.LineTo(end);
-  writer.Op("S");
+  const bool captioned = WriteCaption(document, annot, start, end, fonts, writer);
+  if (!captioned) {
+    writer.MoveTo(start);
+    writer.LineTo(end);
+    writer.Op("S");
+  }
   WriteEndings(annot, start, end, end, start, border.width, writer);
   return true;
 }

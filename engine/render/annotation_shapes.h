@@ -1,11 +1,12 @@
 // Built appearances of the geometric annotations: Square, Circle, Line, Polygon, PolyLine
 // and Ink, stroked in C with the border's width and dash and filled in IC where the kind
-// has an interior.
+// has an interior; lines with their endings, leader lines and caption.
 #ifndef ENGINE_RENDER_ANNOTATION_SHAPES_H_
 #define ENGINE_RENDER_ANNOTATION_SHAPES_H_
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "engine/doc/document.h"
 #include "engine/geom/rect.h"
 #include "engine/render/annotation_content_writer.h"
 
@@ -16,7 +17,9 @@ namespace engine::render {
 // missing or invalid.
 bool WriteSquareOrCircle(QPDFObjectHandle annot, const geom::Rect& rect, bool circle,
                          AnnotationContentWriter& writer);
-bool WriteLine(QPDFObjectHandle annot, AnnotationContentWriter& writer);
+// A line's caption font goes into `fonts` (a font resources dictionary) as /F0.
+bool WriteLine(doc::Document& document, QPDFObjectHandle annot, QPDFObjectHandle fonts,
+               AnnotationContentWriter& writer);
 bool WritePolygon(QPDFObjectHandle annot, bool closed, AnnotationContentWriter& writer);
 bool WriteInk(QPDFObjectHandle annot, AnnotationContentWriter& writer);
 

@@ -186,6 +186,33 @@ TEST(AnnotationAppearanceTest, KindsWithoutAppearanceDrawWhereTheirEntriesSay) {
   }
 }
 
+TEST(AnnotationAppearanceTest, LineCaptionSitsInsideOrOnTopOfTheLine) {
+  const std::string line =
+      "<< /Type /Annot /Subtype /Line /Rect [0 0 100 100] /L [10 50 90 50] /C [0 0 1] "
+      "/BS << /W 2 >> /Contents (WWW) ";
+  const Rendering plain(PageWithAnnotations({line + ">>"}));
+  EXPECT_EQ(plain.InkedIn(30, 52, 70, 62), 0);
+  EXPECT_TRUE(Near(plain.At(50, 50), kBlue)) << Describe(plain.At(50, 50));
+
+  const Rendering on_top(PageWithAnnotations({line + "/Cap true /CP /Top >>"}));
+  EXPECT_GT(on_top.InkedIn(35, 52, 65, 62), 20);
+  EXPECT_TRUE(Near(on_top.At(50, 50), kBlue)) << Describe(on_top.At(50, 50));
+
+  // A line running right to left keeps its caption readable, above it.
+  const Rendering reversed(PageWithAnnotations(
+      {"<< /Type /Annot /Subtype /Line /Rect [0 0 100 100] /L [90 50 10 50] /C [0 0 1] "
+       "/Contents (WWW) /Cap true /CP /Top >>"}));
+  EXPECT_GT(reversed.InkedIn(35, 52, 65, 62), 20);
+  EXPECT_EQ(reversed.InkedIn(35, 38, 65, 48), 0);
+
+  // Inline: the text is centred on the line, which is broken around it.
+  const Rendering inline_caption(PageWithAnnotations({line + "/Cap true >>"}));
+  EXPECT_GT(inline_caption.InkedIn(35, 46, 65, 54), 20);
+  EXPECT_EQ(inline_caption.InkedIn(35, 56, 65, 62), 0);
+  EXPECT_TRUE(Near(inline_caption.At(15, 50), kBlue)) << Describe(inline_caption.At(15, 50));
+  EXPECT_TRUE(Near(inline_caption.At(36, 50), kWhite)) << Describe(inline_caption.At(36, 50));
+}
+
 TEST(AnnotationAppearanceTest, SquigglyZigzagsAlongTheBottom) {
   const Rendering rendering(
       PageWithAnnotations({"<< /Type /Annot /Subtype /Squiggly /Rect [0 0 100 100] "
@@ -255,7 +282,7 @@ TEST(AnnotationAppearanceTest, FreeTextFollowsItsDefaultAppearanceAndAlignment) 
   }
 }
 
-TEST(AnnotationAppearanceTest, FreeTextWrapsToItsRectangleAndDrawsItsBorder) {
+TEST(AnnotationAppearanceTest, FreeTextWrapsToItsRectangleWithItsBorderAndInterior) {
   const Rendering rendering(PageWithAnnotations(
       {"<< /Type /Annot /Subtype /FreeText /Rect [10 10 60 90] /Contents (WW WW WW) "
        "/DA (/Helv 12 Tf 0 g) /C [1 0 0] /BS << /W 2 >> >>"}));
@@ -265,6 +292,12 @@ TEST(AnnotationAppearanceTest, FreeTextWrapsToItsRectangleAndDrawsItsBorder) {
   }
   EXPECT_TRUE(Near(rendering.At(11, 50), kRed)) << Describe(rendering.At(11, 50));
   EXPECT_EQ(rendering.InkedIn(61, 0, 100, 100), 0);
+
+  const Rendering filled(
+      PageWithAnnotations({"<< /Type /Annot /Subtype /FreeText /Rect [10 10 60 90] /Contents (W) "
+                           "/DA (/Helv 12 Tf 0 g) /IC [0 1 0] >>"}));
+  EXPECT_TRUE(Near(filled.At(30, 20), kGreen)) << Describe(filled.At(30, 20));
+  EXPECT_TRUE(Near(filled.At(70, 20), kWhite)) << Describe(filled.At(70, 20));
 }
 
 TEST(AnnotationAppearanceTest, FreeTextCalloutLineReachesTheAnnotatedPoint) {
@@ -278,6 +311,18 @@ TEST(AnnotationAppearanceTest, FreeTextCalloutLineReachesTheAnnotatedPoint) {
   EXPECT_TRUE(Near(rendering.At(4, 14), kBlack)) << Describe(rendering.At(4, 14));
   EXPECT_TRUE(Near(rendering.At(70, 50), kWhite)) << Describe(rendering.At(70, 50));
   EXPECT_GT(rendering.InkedIn(40, 60, 100, 100), 0);
+}
+
+TEST(AnnotationAppearanceTest, NoteIconsAreTwentyUnitsAtTheTopLeftWhateverTheirName) {
+  for (const char* name :
+       {"Comment", "Note", "Paragraph", "NewParagraph", "Help", "Key", "Insert", "Unknown"}) {
+    SCOPED_TRACE(name);
+    const Rendering rendering(PageWithAnnotations(
+        {std::string("<< /Type /Annot /Subtype /Text /Rect [10 40 60 90] /Name /") + name +
+         " >>"}));
+    EXPECT_GT(rendering.Inked(), 40);
+    EXPECT_EQ(rendering.Inked(), rendering.InkedIn(10, 70, 30, 90));
+  }
 }
 
 TEST(AnnotationAppearanceTest, CaretAndStampDrawInsideTheirRectangles) {
