@@ -85,4 +85,10 @@ std::shared_ptr<const ColorSpace> ResolveColorSpace(doc::Document& document,
   return document.cache<ColorSpaceCache>().Resolve(object, resources);
 }
 
+std::shared_ptr<const ColorSpace> DeviceOrDefault(doc::Document& document,
+                                                  const std::shared_ptr<const ColorSpace>& device,
+                                                  const QPDFObjectHandle& resources) {
+  return document.cache<ColorSpaceCache>().DeviceOrDefault(device, resources);
+}
+
 }  // namespace engine::color

@@ -78,6 +78,14 @@ std::shared_ptr<const ColorSpace> ResolveColorSpace(doc::Document& document,
                                                     const QPDFObjectHandle& object,
                                                     const QPDFObjectHandle& resources);
 
+// The space that DeviceGray, DeviceRGB or DeviceCMYK (`device`) stands for in content using
+// `resources`: the resources' DefaultGray, DefaultRGB or DefaultCMYK colour space when it is
+// usable and has as many components, otherwise `device`. ResolveColorSpace applies the same
+// substitution to every object that selects a device space.
+std::shared_ptr<const ColorSpace> DeviceOrDefault(doc::Document& document,
+                                                  const std::shared_ptr<const ColorSpace>& device,
+                                                  const QPDFObjectHandle& resources);
+
 }  // namespace engine::color
 
 #endif  // ENGINE_COLOR_COLOR_SPACE_H_

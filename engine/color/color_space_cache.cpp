@@ -33,6 +33,27 @@ std::shared_ptr<const ColorSpace> FamilyByName(const std::string& name) {
   return nullptr;
 }
 
+// Whether an object names DeviceGray, DeviceRGB or DeviceCMYK: by name (abbreviations
+// included) or as a one-element array.
+bool NamesDeviceSpace(QPDFObjectHandle object) {
+  if (object.isArray() && object.getArrayNItems() == 1) object = object.getArrayItem(0);
+  if (!object.isName()) return false;
+  std::shared_ptr<const ColorSpace> space = FamilyByName(object.getName());
+  return space && space->family() != Family::kPattern;
+}
+
+// The resource entry naming the default space that stands in for a device space.
+const char* DefaultKey(Family device) {
+  switch (device) {
+    case Family::kDeviceGray:
+      return "/DefaultGray";
+    case Family::kDeviceRGB:
+      return "/DefaultRGB";
+    default:
+      return "/DefaultCMYK";
+  }
+}
+
 // The device space of a component count, for ICCBased spaces without a usable profile or
 // alternate.
 std::shared_ptr<const ColorSpace> DeviceSpaceFor(int components) {
@@ -59,11 +80,42 @@ std::shared_ptr<const ColorSpace> ColorSpaceCache::Resolve(const QPDFObjectHandl
                                                            const QPDFObjectHandle& resources) {
   try {
     bool cacheable = true;
-    return Resolve(object, resources, 0, &cacheable);
+    std::shared_ptr<const ColorSpace> space = Resolve(object, resources, 0, &cacheable);
+    if (!space || !SelectsDeviceSpace(object, resources)) return space;
+    return DeviceOrDefault(space, resources);
   } catch (...) {
     // A damaged object counts as no colour space.
     return nullptr;
   }
+}
+
+std::shared_ptr<const ColorSpace> ColorSpaceCache::DeviceOrDefault(
+    const std::shared_ptr<const ColorSpace>& device, QPDFObjectHandle resources) {
+  try {
+    const Family family = device ? device->family() : Family::kPattern;
+    const bool is_device = family == Family::kDeviceGray || family == Family::kDeviceRGB ||
+                           family == Family::kDeviceCMYK;
+    if (!is_device || !resources.isDictionary()) return device;
+    QPDFObjectHandle named = resources.getKey("/ColorSpace");
+    const char* key = DefaultKey(family);
+    if (!named.isDictionary() || !named.hasKey(key)) return device;
+    // Looked up as a top-level name, the default's own definition is resolved nested, where
+    // no default applies again: a DefaultRGB of DeviceRGB stays DeviceRGB.
+    bool cacheable = true;
+    std::shared_ptr<const ColorSpace> space =
+        Parse(QPDFObjectHandle::newName(key), resources, 0, &cacheable);
+    if (!UsableAsBase(space) || space->components() != device->components()) return device;
+    return space;
+  } catch (...) {
+    return device;
+  }
+}
+
+bool ColorSpaceCache::SelectsDeviceSpace(QPDFObjectHandle object, QPDFObjectHandle resources) {
+  if (NamesDeviceSpace(object)) return true;
+  if (!object.isName() || !resources.isDictionary()) return false;
+  QPDFObjectHandle named = resources.getKey("/ColorSpace");
+  return named.isDictionary() && NamesDeviceSpace(named.getKey(object.getName()));
 }
 
 std::shared_ptr<const ColorSpace> ColorSpaceCache::Resolve(const QPDFObjectHandle& object,

@@ -28,6 +28,8 @@ class ColorSpaceCache : public doc::DocumentCache {
  public:
   // Resolves a colour space object (a name or an array, possibly indirect) against a
   // resource dictionary's ColorSpace entries; null when it is not a usable colour space.
+  // An object selecting a device space (directly or through a named resource) gives the
+  // resources' default space for it, as DeviceOrDefault does.
   std::shared_ptr<const ColorSpace> Resolve(const QPDFObjectHandle& object,
                                             const QPDFObjectHandle& resources);
 
@@ -38,7 +40,16 @@ class ColorSpaceCache : public doc::DocumentCache {
                                             const QPDFObjectHandle& resources, int depth,
                                             bool* cacheable);
 
+  // The space a device space stands for under `resources`: their DefaultGray, DefaultRGB
+  // or DefaultCMYK entry when it resolves to a space of as many components that may stand
+  // in for it (not Pattern, not Indexed); otherwise `device` itself.
+  std::shared_ptr<const ColorSpace> DeviceOrDefault(const std::shared_ptr<const ColorSpace>& device,
+                                                    QPDFObjectHandle resources);
+
  private:
+  // Whether a top-level object selects a device space, by name or through a named resource.
+  static bool SelectsDeviceSpace(QPDFObjectHandle object, QPDFObjectHandle resources);
+
   // Parses a direct name or array.
   std::shared_ptr<const ColorSpace> Parse(QPDFObjectHandle object, QPDFObjectHandle resources,
                                           int depth, bool* cacheable);

@@ -24,6 +24,29 @@ const std::string& EmptyName() {
   return empty;
 }
 
+// Whether the names of the encoding's Differences are mostly ZapfDingbats names (a1..a191),
+// which only that font has glyphs of.
+bool DifferencesNameDingbats(const QPDFObjectHandle& dict) {
+  QPDFObjectHandle encoding = DictValue(dict, "/Encoding");
+  if (!encoding.isInitialized() || !encoding.isDictionary()) return false;
+  QPDFObjectHandle differences = DictValue(encoding, "/Differences");
+  if (!differences.isInitialized() || !differences.isArray()) return false;
+  int dingbats = 0;
+  int others = 0;
+  const int n = differences.getArrayNItems();
+  for (int i = 0; i < n; ++i) {
+    QPDFObjectHandle item = differences.getArrayItem(i);
+    if (!item.isName()) continue;
+    const std::string name = NameValue(item);
+    if (GlyphNameToUnicode(name).empty() && !DingbatNameToUnicode(name).empty()) {
+      ++dingbats;
+    } else {
+      ++others;
+    }
+  }
+  return dingbats > others;
+}
+
 }  // namespace
 
 SimpleFont::SimpleFont(const QPDFObjectHandle& dict, FontCache& cache) {
@@ -36,6 +59,13 @@ SimpleFont::SimpleFont(const QPDFObjectHandle& dict, FontCache& cache) {
   has_missing_width_ = descriptor.has_missing_width;
   LoadFace(base_font, descriptor, cache);
   ReadEncoding(dict);
+  if (!embedded_ && symbolic_ && standard_ != StandardFont::kZapfDingbats &&
+      DifferencesNameDingbats(dict)) {
+    // Whatever its name, a symbolic font drawn by ZapfDingbats glyph names needs that font's
+    // glyphs.
+    LoadFace("ZapfDingbats", descriptor, cache);
+    ReadEncoding(dict);
+  }
   dingbat_names_ = symbolic_ || base_encoding_ == BaseEncoding::kZapfDingbats ||
                    StandardFontFromName(base_font) == StandardFont::kZapfDingbats;
   ReadWidths(dict);
@@ -72,6 +102,7 @@ void SimpleFont::ReadEncoding(const QPDFObjectHandle& dict) {
     differences = DictValue(encoding, "/Differences");
   }
   bool true_type = face_ && face_->IsTrueType();
+  names_.fill(std::string());
   if (base == BaseEncoding::kNone) {
     if (standard_ == StandardFont::kSymbol) {
       base = BaseEncoding::kSymbol;

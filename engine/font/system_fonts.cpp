@@ -285,8 +285,10 @@ const UrwFamily kUrwFamilies[] = {
     {"zapfchancery", "z003"},
 };
 
+// Impact has no free lookalike; it is a heavy sans whatever its weight entries say.
 bool NameIsBold(const std::string& n) {
-  return Contains(n, "bold") || Contains(n, "black") || Contains(n, "heavy") || Contains(n, "demi");
+  return Contains(n, "bold") || Contains(n, "black") || Contains(n, "heavy") ||
+         Contains(n, "demi") || n.compare(0, 6, "impact") == 0;
 }
 
 bool NameIsItalic(const std::string& n) { return Contains(n, "italic") || Contains(n, "oblique"); }
@@ -348,8 +350,9 @@ StandardFont StandardFontFromName(std::string_view base_font) {
 }
 
 bool IsWindowsCoreTrueType(std::string_view base_font) {
-  if (StandardFontFromName(base_font) == StandardFont::kNone) return false;
   std::string name = Normalize(StripSubsetPrefix(base_font));
+  if (name.compare(0, 6, "impact") == 0) return true;
+  if (StandardFontFromName(base_font) == StandardFont::kNone) return false;
   for (const char* family : {"arial", "timesnewroman", "couriernew"}) {
     if (name.compare(0, std::strlen(family), family) == 0) return true;
   }

@@ -45,8 +45,8 @@ enum class StandardFont {
 StandardFont StandardFontFromName(std::string_view base_font);
 
 // True when `base_font` names Arial, Times New Roman or Courier New in any style or alias that
-// StandardFontFromName accepts: the Windows core TrueType fonts, whose first 258 glyphs follow
-// the standard Macintosh glyph order.
+// StandardFontFromName accepts, or Impact: the Windows core TrueType fonts, whose first 258
+// glyphs follow the standard Macintosh glyph order.
 bool IsWindowsCoreTrueType(std::string_view base_font);
 
 // The base font name without a subset prefix "ABCDEF+".

@@ -186,7 +186,9 @@ class Interpreter {
 
   void SetColorSpace(bool fill);
   void SetColor(bool fill);
-  void SetDeviceColor(bool fill, std::shared_ptr<const color::ColorSpace> space, size_t n);
+  // g/rg/k and G/RG/K: `n` components in the device space of that many, or in the default
+  // space the resources give for it.
+  void SetDeviceColor(bool fill, size_t n);
 
   void DoXObject();
   void DrawImage(QPDFObjectHandle image, std::shared_ptr<const std::string> inline_data);
@@ -198,6 +200,8 @@ class Interpreter {
 
   ParseSession& session_;
   QPDFObjectHandle resources_;
+  // The spaces g, rg and k set under resources_, resolved on first use.
+  std::shared_ptr<const color::ColorSpace> device_spaces_[3];
   geom::Rect area_;
   int nesting_;
 
@@ -481,22 +485,22 @@ void Interpreter::Execute(ContentLexer& lexer) {
       SetColor(true);
       break;
     case OpKey("G"):
-      SetDeviceColor(false, color::DeviceGray(), 1);
+      SetDeviceColor(false, 1);
       break;
     case OpKey("g"):
-      SetDeviceColor(true, color::DeviceGray(), 1);
+      SetDeviceColor(true, 1);
       break;
     case OpKey("RG"):
-      SetDeviceColor(false, color::DeviceRGB(), 3);
+      SetDeviceColor(false, 3);
       break;
     case OpKey("rg"):
-      SetDeviceColor(true, color::DeviceRGB(), 3);
+      SetDeviceColor(true, 3);
       break;
     case OpKey("K"):
-      SetDeviceColor(false, color::DeviceCMYK(), 4);
+      SetDeviceColor(false, 4);
       break;
     case OpKey("k"):
-      SetDeviceColor(true, color::DeviceCMYK(), 4);
+      SetDeviceColor(true, 4);
       break;
 
     // XObjects, inline images, shadings.
@@ -737,12 +741,20 @@ void Interpreter::SetColor(bool fill) {
   (fill ? Mutable().fill : Mutable().stroke) = std::move(value);
 }
 
-void Interpreter::SetDeviceColor(bool fill, std::shared_ptr<const color::ColorSpace> space,
-                                 size_t n) {
+void Interpreter::SetDeviceColor(bool fill, size_t n) {
   float v[4];
   if (shape_only_ || !Numbers(n, v)) return;
+  // Indexed by component count: 1, 3 or 4.
+  std::shared_ptr<const color::ColorSpace>& space = device_spaces_[n == 1 ? 0 : n == 3 ? 1 : 2];
+  if (!space) {
+    space = color::DeviceOrDefault(session_.document,
+                                   n == 1   ? color::DeviceGray()
+                                   : n == 3 ? color::DeviceRGB()
+                                            : color::DeviceCMYK(),
+                                   resources_);
+  }
   color::Color value;
-  value.space = std::move(space);
+  value.space = space;
   value.components.assign(v, v + n);
   (fill ? Mutable().fill : Mutable().stroke) = std::move(value);
 }

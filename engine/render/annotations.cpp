@@ -1,10 +1,13 @@
-// Annotation appearance streams parsed as forms and drawn over the page.
+// Annotation appearance streams parsed as forms and drawn over the page; built appearances
+// for annotations that have none.
 #include "engine/render/annotations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "engine/page/content_parser.h"
+#include "engine/render/annotation_appearance.h"
 
 namespace engine::render {
 namespace {
@@ -64,6 +67,76 @@ bool IsDrawn(QPDFObjectHandle annot) {
   return true;
 }
 
+// Draws the annotation's normal appearance stream; false when it has no usable one.
+bool DrawAppearanceStream(page::Page& page, QPDFObjectHandle annot, PageRenderer& renderer) {
+  QPDFObjectHandle appearance = NormalAppearance(annot);
+  geom::Rect rect, bbox;
+  if (!appearance.isStream() || !ReadRect(annot.getKey("/Rect"), &rect) ||
+      !ReadRect(appearance.getDict().getKey("/BBox"), &bbox)) {
+    return false;
+  }
+  // The appearance's bounding box, transformed by its Matrix, is fitted to Rect.
+  const geom::Matrix matrix = ReadMatrix(appearance.getDict().getKey("/Matrix"));
+  const geom::Rect box = bbox.Transform(matrix);
+  if (box.Width() <= 0 || box.Height() <= 0) return false;
+  const float sx = rect.Width() / box.Width(), sy = rect.Height() / box.Height();
+  const geom::Matrix fit(sx, 0, 0, sy, rect.left - box.left * sx, rect.bottom - box.bottom * sy);
+  const geom::Matrix form_to_page = matrix.Then(fit);
+
+  page::ContentContext context;
+  context.resources = appearance.getDict().getKey("/Resources");
+  if (!context.resources.isDictionary()) context.resources = page.resources();
+  context.initial.ctm = form_to_page;
+  auto clip = std::make_shared<page::ClipNode>();
+  clip->path.MoveTo(form_to_page.Apply({bbox.left, bbox.bottom}));
+  clip->path.LineTo(form_to_page.Apply({bbox.right, bbox.bottom}));
+  clip->path.LineTo(form_to_page.Apply({bbox.right, bbox.top}));
+  clip->path.LineTo(form_to_page.Apply({bbox.left, bbox.top}));
+  clip->path.Close();
+  clip->bounds = rect;
+  context.initial.clip = std::move(clip);
+  context.area = rect;
+  context.nesting = 1;
+  const page::ParsedContent parsed = page::ParseContent(page.document(), appearance, context);
+  renderer.Draw(parsed.objects, context.resources, form_to_page);
+  return true;
+}
+
+// Draws an appearance built from the annotation's entries, for the kinds that have one.
+void DrawBuiltAppearance(page::Page& page, QPDFObjectHandle annot, PageRenderer& renderer) {
+  BuiltAppearance built;
+  if (!BuildAppearance(page.document(), annot, &built)) return;
+  page::ContentContext context;
+  context.resources = built.resources;
+  ReadRect(annot.getKey("/Rect"), &context.area);
+  context.nesting = 1;
+  page::ParsedContent parsed = page::ParseContentBytes(page.document(), built.content, context);
+  if (parsed.objects.empty()) return;
+  // The content as one transparency group, composited with the annotation's opacity.
+  auto group = std::make_unique<page::FormObject>();
+  auto state = std::make_shared<page::GraphicsState>();
+  state->fill_alpha = state->stroke_alpha = built.opacity;
+  state->blend = built.blend;
+  group->state = std::move(state);
+  group->group = QPDFObjectHandle::parse("<< /S /Transparency >>");
+  // Object bounds reach half a line width past a stroked path; mitred corners may reach
+  // up to half the miter limit in line widths.
+  group->bounds = parsed.objects.front()->bounds;
+  float margin = 0;
+  for (const auto& object : parsed.objects) {
+    group->bounds = group->bounds.Union(object->bounds);
+    if (!object->state) continue;
+    const page::LineState& line = object->state->line;
+    margin = std::max(margin, line.width * std::max(line.miter_limit, 1.0f) / 2);
+  }
+  group->bounds = {group->bounds.left - margin, group->bounds.bottom - margin,
+                   group->bounds.right + margin, group->bounds.top + margin};
+  group->objects = std::move(parsed.objects);
+  page::PageObjectList objects;
+  objects.push_back(std::move(group));
+  renderer.Draw(objects, context.resources, geom::Matrix());
+}
+
 }  // namespace
 
 void DrawAnnotations(page::Page& page, PageRenderer& renderer) {
@@ -80,36 +153,7 @@ void DrawAnnotations(page::Page& page, PageRenderer& renderer) {
         !renderer.optional_content()->IsVisible(annot.getKey("/OC"))) {
       continue;
     }
-    QPDFObjectHandle appearance = NormalAppearance(annot);
-    geom::Rect rect, bbox;
-    if (!appearance.isStream() || !ReadRect(annot.getKey("/Rect"), &rect) ||
-        !ReadRect(appearance.getDict().getKey("/BBox"), &bbox)) {
-      continue;
-    }
-    // The appearance's bounding box, transformed by its Matrix, is fitted to Rect.
-    const geom::Matrix matrix = ReadMatrix(appearance.getDict().getKey("/Matrix"));
-    const geom::Rect box = bbox.Transform(matrix);
-    if (box.Width() <= 0 || box.Height() <= 0) continue;
-    const float sx = rect.Width() / box.Width(), sy = rect.Height() / box.Height();
-    const geom::Matrix fit(sx, 0, 0, sy, rect.left - box.left * sx, rect.bottom - box.bottom * sy);
-    const geom::Matrix form_to_page = matrix.Then(fit);
-
-    page::ContentContext context;
-    context.resources = appearance.getDict().getKey("/Resources");
-    if (!context.resources.isDictionary()) context.resources = page.resources();
-    context.initial.ctm = form_to_page;
-    auto clip = std::make_shared<page::ClipNode>();
-    clip->path.MoveTo(form_to_page.Apply({bbox.left, bbox.bottom}));
-    clip->path.LineTo(form_to_page.Apply({bbox.right, bbox.bottom}));
-    clip->path.LineTo(form_to_page.Apply({bbox.right, bbox.top}));
-    clip->path.LineTo(form_to_page.Apply({bbox.left, bbox.top}));
-    clip->path.Close();
-    clip->bounds = rect;
-    context.initial.clip = std::move(clip);
-    context.area = rect;
-    context.nesting = 1;
-    const page::ParsedContent parsed = page::ParseContent(page.document(), appearance, context);
-    renderer.Draw(parsed.objects, context.resources, form_to_page);
+    if (!DrawAppearanceStream(page, annot, renderer)) DrawBuiltAppearance(page, annot, renderer);
   }
 }
 

@@ -1,5 +1,6 @@
 // Drawing of a page's annotations other than form fields: each visible one by its normal
-// appearance stream, fitted to its rectangle, after the page content.
+// appearance stream, fitted to its rectangle, after the page content; one without a usable
+// appearance stream is drawn with an appearance built from its entries where its kind has one.
 #ifndef ENGINE_RENDER_ANNOTATIONS_H_
 #define ENGINE_RENDER_ANNOTATIONS_H_
 

@@ -80,6 +80,23 @@ void BitmapCanvas::PaintPixels(int x, int y, int len, const uint8_t* covers, con
   Composite(x, y, len, covers, blend, RgbaPixelSource{rgba});
 }
 
+void BitmapCanvas::ReadBackdrop(int x, int y, int len, uint8_t* out) const {
+  const Format format = bitmap_.format();
+  const int bpp = bitmap_.bytes_per_pixel();
+  const uint8_t* src = bitmap_.row(y) + static_cast<size_t>(x) * bpp;
+  for (int i = 0; i < len; ++i, src += bpp, out += 4) {
+    if (format == Format::kGray) {
+      out[0] = out[1] = out[2] = src[0];
+      out[3] = 255;
+      continue;
+    }
+    out[0] = src[red_];
+    out[1] = src[1];
+    out[2] = src[blue_];
+    out[3] = format == Format::kBgra ? src[3] : 255;
+  }
+}
+
 // The screen's sub-pixels are red, green, blue from left to right whatever the byte order
 // in memory (0x10 swaps the bytes, not the panel), so red always takes the left coverage.
 void BitmapCanvas::PaintColorLcd(int x, int y, int len, const uint8_t* covers, Rgba color,

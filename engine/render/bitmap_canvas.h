@@ -19,6 +19,7 @@ class BitmapCanvas : public Canvas {
                   page::BlendMode blend) override;
   void PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,
                    page::BlendMode blend) override;
+  void ReadBackdrop(int x, int y, int len, uint8_t* out) const override;
   bool PaintsLcd() const override { return lcd_; }
   void PaintColorLcd(int x, int y, int len, const uint8_t* covers, Rgba color,
                      page::BlendMode blend) override;

@@ -55,6 +55,15 @@ class Canvas {
   virtual void PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,
                            page::BlendMode blend) = 0;
 
+  // Writes the initial backdrop of a non-isolated group drawn here, `len` straight RGBA
+  // pixels of row y from column x (four bytes each, red first), into `out`: the canvas's
+  // pixels, or in a knockout group the group's own initial backdrop.
+  virtual void ReadBackdrop(int x, int y, int len, uint8_t* out) const = 0;
+
+  // Whether each object painted here composites against the initial backdrop rather than
+  // earlier objects (a knockout group's layer): a group drawn here must come as one object.
+  virtual bool Knockout() const { return false; }
+
   // Whether PaintColorLcd gives each colour channel its own coverage (sub-pixel text).
   virtual bool PaintsLcd() const { return false; }
 

@@ -1,34 +1,84 @@
-// Compositing into premultiplied RGBA layers.
+// Compositing into premultiplied RGBA layers, knockout, and backdrop removal.
 #include "engine/render/layer.h"
+
+#include <algorithm>
 
 #include "engine/render/blend.h"
 
 namespace engine::render {
+namespace {
+
+// Composites straight colour `px` with opacity `alpha` (1 to 255) onto the premultiplied
+// pixel `dst`, blending with dst's colour.
+void Over(uint8_t* dst, uint8_t px[3], int alpha, page::BlendMode blend) {
+  const int backdrop_alpha = dst[3];
+  if (blend != page::BlendMode::kNormal && backdrop_alpha > 0) {
+    uint8_t back[3];
+    for (int c = 0; c < 3; ++c) {
+      back[c] = static_cast<uint8_t>(std::min(255, dst[c] * 255 / backdrop_alpha));
+    }
+    BlendColor(blend, back, backdrop_alpha, px);
+  }
+  const int keep = 255 - alpha;
+  for (int c = 0; c < 3; ++c) dst[c] = static_cast<uint8_t>(Div255(px[c] * alpha + dst[c] * keep));
+  dst[3] = static_cast<uint8_t>(alpha + Div255(backdrop_alpha * keep));
+}
+
+}  // namespace
 
 Layer::Layer(const geom::IntRect& box)
     : box_(box), pixels_(static_cast<size_t>(box.Width()) * box.Height() * 4, 0) {}
 
+Layer::Layer(const geom::IntRect& box, const Canvas* backdrop, bool knockout) : Layer(box) {
+  knockout_ = knockout;
+  if (!backdrop) return;
+  const geom::IntRect inside = box.Intersect(backdrop->bounds());
+  for (int y = inside.top; y < inside.bottom; ++y) {
+    uint8_t* row = &pixels_[Offset(inside.left, y)];
+    backdrop->ReadBackdrop(inside.left, y, inside.Width(), row);
+    for (int i = 0; i < inside.Width(); ++i, row += 4) {
+      for (int c = 0; c < 3; ++c) row[c] = static_cast<uint8_t>(Div255(row[c] * row[3]));
+    }
+  }
+  initial_ = pixels_;
+  group_alpha_.assign(pixels_.size() / 4, 0);
+}
+
+// `source(i, px, &alpha)` gives pixel i's straight colour and its opacity; covers are the
+// objects' shape. In a knockout group an object replaces what earlier objects drew, in
+// proportion to its shape, by its own composite onto the initial backdrop.
 template <typename Source>
 void Layer::Composite(int x, int y, int len, const uint8_t* covers, page::BlendMode blend,
                       Source source) {
-  uint8_t* dst = Row(y) + static_cast<size_t>(x - box_.left) * 4;
-  const bool normal = blend == page::BlendMode::kNormal;
+  const size_t start = Offset(x, y);
+  uint8_t* dst = &pixels_[start];
+  uint8_t* group_alpha = group_alpha_.empty() ? nullptr : &group_alpha_[start / 4];
+  const uint8_t* initial = initial_.empty() ? nullptr : &initial_[start];
   for (int i = 0; i < len; ++i, dst += 4) {
     uint8_t px[3];
-    int alpha;
-    source(i, px, &alpha);
-    if (covers) alpha = Div255(alpha * covers[i]);
-    if (alpha == 0) continue;
-    const int backdrop_alpha = dst[3];
-    if (!normal && backdrop_alpha > 0) {
-      uint8_t back[3];
-      for (int c = 0; c < 3; ++c) back[c] = static_cast<uint8_t>(dst[c] * 255 / backdrop_alpha);
-      BlendColor(blend, back, backdrop_alpha, px);
+    int opacity;
+    source(i, px, &opacity);
+    const int shape = covers ? covers[i] : 255;
+    if (!knockout_) {
+      const int alpha = Div255(opacity * shape);
+      if (alpha == 0) continue;
+      Over(dst, px, alpha, blend);
+      if (group_alpha) {
+        group_alpha[i] =
+            static_cast<uint8_t>(group_alpha[i] + alpha - Div255(group_alpha[i] * alpha));
+      }
+      continue;
     }
-    const int keep = 255 - alpha;
-    for (int c = 0; c < 3; ++c)
-      dst[c] = static_cast<uint8_t>(Div255(px[c] * alpha + dst[c] * keep));
-    dst[3] = static_cast<uint8_t>(alpha + Div255(backdrop_alpha * keep));
+    if (shape == 0 || opacity == 0) continue;
+    uint8_t result[4] = {0, 0, 0, 0};
+    if (initial) std::copy(initial + 4 * i, initial + 4 * i + 4, result);
+    Over(result, px, opacity, blend);
+    const int keep = 255 - shape;
+    for (int c = 0; c < 4; ++c)
+      dst[c] = static_cast<uint8_t>(Div255(dst[c] * keep + result[c] * shape));
+    if (group_alpha) {
+      group_alpha[i] = static_cast<uint8_t>(Div255(group_alpha[i] * keep + opacity * shape));
+    }
   }
 }
 
@@ -43,17 +93,8 @@ void Layer::PaintPixels(int x, int y, int len, const uint8_t* covers, const uint
   Composite(x, y, len, covers, blend, RgbaPixelSource{rgba});
 }
 
-void Layer::Fill(Rgba color) {
-  for (size_t i = 0; i < pixels_.size(); i += 4) {
-    pixels_[i] = color.r;
-    pixels_[i + 1] = color.g;
-    pixels_[i + 2] = color.b;
-    pixels_[i + 3] = 255;
-  }
-}
-
 void Layer::ReadStraight(int x, int y, int len, uint8_t* out) const {
-  const uint8_t* src = Row(y) + static_cast<size_t>(x - box_.left) * 4;
+  const uint8_t* src = &pixels_[Offset(x, y)];
   for (int i = 0; i < len; ++i, src += 4, out += 4) {
     const int a = src[3];
     if (a == 0) {
@@ -65,6 +106,49 @@ void Layer::ReadStraight(int x, int y, int len, uint8_t* out) const {
       out[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
     }
     out[3] = static_cast<uint8_t>(a);
+  }
+}
+
+void Layer::ReadBackdrop(int x, int y, int len, uint8_t* out) const {
+  if (!knockout_) {
+    ReadStraight(x, y, len, out);
+    return;
+  }
+  if (initial_.empty()) {
+    std::fill(out, out + static_cast<size_t>(len) * 4, 0);
+    return;
+  }
+  const uint8_t* src = &initial_[Offset(x, y)];
+  for (int i = 0; i < len; ++i, src += 4, out += 4) {
+    const int a = src[3];
+    for (int c = 0; c < 3; ++c)
+      out[c] = static_cast<uint8_t>(a ? std::min(255, (src[c] * 255 + a / 2) / a) : 0);
+    out[3] = static_cast<uint8_t>(a);
+  }
+}
+
+// With the group's result colour C and alpha ag, its composite onto the initial backdrop
+// (C0, a0) is the drawn colour Cn: C = Cn + (Cn - C0) × (a0 / ag - a0) (ISO 32000-1, 11.4.4).
+void Layer::RemoveBackdrop() {
+  if (initial_.empty()) return;
+  for (size_t i = 0; i < group_alpha_.size(); ++i) {
+    uint8_t* p = &pixels_[4 * i];
+    const uint8_t* b = &initial_[4 * i];
+    const int group_alpha = group_alpha_[i];
+    if (group_alpha == 0 || p[3] == 0) {
+      p[0] = p[1] = p[2] = p[3] = 0;
+      continue;
+    }
+    const float ag = group_alpha / 255.0f;
+    const float a0 = b[3] / 255.0f;
+    const float factor = a0 / ag - a0;
+    for (int c = 0; c < 3; ++c) {
+      const float cn = static_cast<float>(p[c]) / p[3];
+      const float c0 = b[3] ? static_cast<float>(b[c]) / b[3] : 0.0f;
+      const float v = std::clamp(cn + (cn - c0) * factor, 0.0f, 1.0f);
+      p[c] = static_cast<uint8_t>(v * group_alpha + 0.5f);
+    }
+    p[3] = static_cast<uint8_t>(group_alpha);
   }
 }
 

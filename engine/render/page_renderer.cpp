@@ -30,6 +30,9 @@ namespace {
 constexpr int kMaxDepth = page::kMaxContentNesting;
 // The clip cache is emptied when its masks pass this many bytes.
 constexpr size_t kMaxClipBytes = 128 << 20;
+// Group layers alive at once hold at most this many bytes; a group beyond it is drawn
+// straight onto its backdrop.
+constexpr size_t kMaxLayerBytes = size_t{512} << 20;
 
 uint8_t ToByte(float v) {
   if (!(v > 0)) return 0;
@@ -71,6 +74,12 @@ bool ReadNumbers(QPDFObjectHandle array, float* out, int count) {
     if (!std::isfinite(out[i])) return false;
   }
   return true;
+}
+
+// Whether a group attributes dictionary sets the boolean `key` (/I, /K) to true.
+bool GroupFlag(QPDFObjectHandle group, const char* key) {
+  QPDFObjectHandle value = group.isDictionary() ? group.getKey(key) : QPDFObjectHandle();
+  return value.isBool() && value.getBoolValue();
 }
 
 // A clip node of one rectangle given in a space that `m` maps to page space.
@@ -259,8 +268,8 @@ std::shared_ptr<const PageRenderer::MaskValues> PageRenderer::SoftMaskFor(
     }
     result->box = mask_box;
     if (!mask_box.IsEmpty()) {
+      // The mask's group is isolated: drawn onto transparency, then seen over the backdrop.
       Layer layer(mask_box);
-      if (luminosity) layer.Fill(backdrop);
       {
         PageRenderer renderer(document_, page_, layer, device_, ClipRegion(mask_box), options_,
                               depth_ + 1);
@@ -272,8 +281,15 @@ std::shared_ptr<const PageRenderer::MaskValues> PageRenderer::SoftMaskFor(
         const uint8_t* src = layer.Row(y);
         uint8_t* dst = &result->values[static_cast<size_t>(y - mask_box.top) * mask_box.Width()];
         for (int x = 0; x < mask_box.Width(); ++x, src += 4) {
-          // A luminosity layer is opaque throughout, so its premultiplied bytes are straight.
-          dst[x] = transfer[luminosity ? GrayOf(src[0], src[1], src[2]) : src[3]];
+          if (!luminosity) {
+            dst[x] = transfer[src[3]];
+            continue;
+          }
+          // The premultiplied group over the opaque backdrop colour.
+          const int keep = 255 - src[3];
+          dst[x] = transfer[GrayOf(src[0] + Div255(backdrop.r * keep),
+                                   src[1] + Div255(backdrop.g * keep),
+                                   src[2] + Div255(backdrop.b * keep))];
         }
       }
     }
@@ -365,9 +381,10 @@ void PageRenderer::DrawObject(const page::PageObject& object) {
   if (!object.state || IsHidden(object)) return;
   const page::PageObject::Type type = object.type();
   // A group carries its soft mask to the layer it is composited from; an image with a
-  // soft mask of its own ignores the graphics state's.
+  // soft mask of its own ignores the graphics state's, so DrawImage applies it itself.
   const std::shared_ptr<const ClipRegion> clip =
-      RegionFor(*object.state, type != page::PageObject::Type::kForm);
+      RegionFor(*object.state,
+                type != page::PageObject::Type::kForm && type != page::PageObject::Type::kImage);
   if (clip->IsEmpty()) return;
   float margin = 1;
   if (type == page::PageObject::Type::kPath) {
@@ -610,6 +627,77 @@ void PageRenderer::DrawShading(const page::ShadingObject& object, const ClipRegi
   for (int y = area.top; y < area.bottom; ++y) painter.Span(y, area.left, area.Width(), nullptr);
 }
 
+PageRenderer::ContentTraits PageRenderer::TraitsOf(const page::PageObjectList& objects, int depth) {
+  ContentTraits traits;
+  for (const auto& object : objects) {
+    if (!object || !object->state) continue;
+    const page::GraphicsState& state = *object->state;
+    if (state.blend != page::BlendMode::kNormal) traits.blends = true;
+    if (state.blend != page::BlendMode::kNormal || state.fill_alpha < 1 || state.stroke_alpha < 1 ||
+        state.soft_mask) {
+      traits.transparent = true;
+    }
+    if (object->type() == page::PageObject::Type::kImage) {
+      QPDFObjectHandle image = static_cast<const page::ImageObject&>(*object).image;
+      QPDFObjectHandle dict = image.isStream() ? image.getDict() : image;
+      if (dict.isDictionary() &&
+          (dict.hasKey("/SMask") || dict.getKey("/SMaskInData").isNumber())) {
+        traits.transparent = true;
+      }
+    } else if (object->type() == page::PageObject::Type::kForm) {
+      const auto& form = static_cast<const page::FormObject&>(*object);
+      const ContentTraits& inner = FormTraits(form, depth + 1);
+      // An isolated group's blending stays inside it.
+      if (!GroupFlag(form.group, "/I")) traits.blends |= inner.blends;
+      traits.transparent |= inner.transparent;
+    }
+    if (traits.blends && traits.transparent) break;
+  }
+  return traits;
+}
+
+const PageRenderer::ContentTraits& PageRenderer::FormTraits(const page::FormObject& form,
+                                                            int depth) {
+  auto found = form_traits_.find(&form);
+  if (found != form_traits_.end()) return found->second;
+  const ContentTraits traits = depth < kMaxDepth ? TraitsOf(form.objects, depth) : ContentTraits();
+  return form_traits_[&form] = traits;
+}
+
+void PageRenderer::DrawPage(const page::PageObjectList& objects,
+                            const QPDFObjectHandle& resources) {
+  // The page is an isolated group over the paper: only a page that blends needs its own
+  // layer, as Normal compositing onto a transparent layer and then onto the paper is the
+  // same as compositing onto the paper directly.
+  const geom::IntRect box = base_clip_.box();
+  bool blends = false;
+  try {
+    blends = TraitsOf(objects, depth_).blends;
+  } catch (...) {
+  }
+  if (box.IsEmpty() || !blends) {
+    Draw(objects, resources, geom::Matrix());
+    return;
+  }
+  const size_t bytes = static_cast<size_t>(box.Width()) * box.Height() * 4;
+  if (layer_bytes_ + bytes > kMaxLayerBytes) {
+    Draw(objects, resources, geom::Matrix());
+    return;
+  }
+  Layer layer(box);
+  layer_bytes_ += bytes;
+  Canvas* saved = canvas_;
+  canvas_ = &layer;
+  Draw(objects, resources, geom::Matrix());
+  canvas_ = saved;
+  layer_bytes_ -= bytes;
+  LayerSource source(layer);
+  Paint paint;
+  paint.source = &source;
+  SpanPainter painter(*canvas_, base_clip_, paint);
+  for (int y = box.top; y < box.bottom; ++y) painter.Span(y, box.left, box.Width(), nullptr);
+}
+
 void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip) {
   if (depth_ >= kMaxDepth) return;
   const page::GraphicsState& state = *form.state;
@@ -619,8 +707,22 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
   if (!resources.isDictionary()) resources = content_.resources;
   const bool group = QPDFObjectHandle(form.group).isDictionary();
   const uint8_t alpha = ToByte(state.fill_alpha);
-  const bool layered =
-      group && (alpha < 255 || state.blend != page::BlendMode::kNormal || state.soft_mask);
+  bool layered = false;
+  bool isolated = false;
+  bool knockout = false;
+  ContentTraits traits;
+  if (group) {
+    isolated = GroupFlag(form.group, "/I");
+    knockout = GroupFlag(form.group, "/K");
+    traits = FormTraits(form, depth_);
+    // A non-isolated, non-knockout group composited with Normal blending at full opacity
+    // gives what its objects give drawn straight onto the backdrop; so do an isolated group
+    // whose objects do not blend and a knockout group of opaque objects. Within a knockout
+    // group, though, a group is one object.
+    layered = alpha < 255 || state.blend != page::BlendMode::kNormal || state.soft_mask ||
+              (isolated && traits.blends) || (knockout && traits.transparent) ||
+              canvas_->Knockout();
+  }
   if (!layered) {
     ++depth_;
     Draw(form.objects, resources, form.matrix);
@@ -629,22 +731,35 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
   }
   const std::shared_ptr<const ClipRegion> region = RegionFor(state, true);
   const geom::IntRect box = DeviceBounds(form.bounds, 1).Intersect(region->box());
-  if (!box.IsEmpty() && alpha > 0) {
-    Layer layer(box);
-    Canvas* saved = canvas_;
-    canvas_ = &layer;
+  if (box.IsEmpty() || alpha == 0) return;
+  // Without blend modes inside, a non-isolated group's result after backdrop removal is the
+  // isolated one, so only a blending group starts from the backdrop.
+  const bool from_backdrop = !isolated && traits.blends;
+  // A layer's pixels, and with a backdrop its copy and the group's own alpha.
+  const size_t bytes = static_cast<size_t>(box.Width()) * box.Height() * (from_backdrop ? 9 : 4);
+  if (layer_bytes_ + bytes > kMaxLayerBytes) {
     ++depth_;
     Draw(form.objects, resources, form.matrix);
     --depth_;
-    canvas_ = saved;
-    LayerSource source(layer);
-    Paint paint;
-    paint.color.a = alpha;
-    paint.source = &source;
-    paint.blend = state.blend;
-    SpanPainter painter(*canvas_, *region, paint);
-    for (int y = box.top; y < box.bottom; ++y) painter.Span(y, box.left, box.Width(), nullptr);
+    return;
   }
+  Layer layer(box, from_backdrop ? canvas_ : nullptr, knockout);
+  layer_bytes_ += bytes;
+  Canvas* saved = canvas_;
+  canvas_ = &layer;
+  ++depth_;
+  Draw(form.objects, resources, form.matrix);
+  --depth_;
+  canvas_ = saved;
+  layer_bytes_ -= bytes;
+  layer.RemoveBackdrop();
+  LayerSource source(layer);
+  Paint paint;
+  paint.color.a = alpha;
+  paint.source = &source;
+  paint.blend = state.blend;
+  SpanPainter painter(*canvas_, *region, paint);
+  for (int y = box.top; y < box.bottom; ++y) painter.Span(y, box.left, box.Width(), nullptr);
 }
 
 }  // namespace engine::render

@@ -48,6 +48,10 @@ class PageRenderer {
   void Draw(const page::PageObjectList& objects, const QPDFObjectHandle& resources,
             const geom::Matrix& base_matrix);
 
+  // Draws a page's content: the page is an isolated group composited onto whatever the
+  // canvas holds (the host's paper), so blend modes on the page never blend with it.
+  void DrawPage(const page::PageObjectList& objects, const QPDFObjectHandle& resources);
+
   // Draws every shape in this colour, keeping its alpha (uncoloured Type 3 glyphs).
   void set_forced_color(Rgba color) { forced_color_ = color; }
 
@@ -72,6 +76,16 @@ class PageRenderer {
     uint8_t outside = 0;
   };
 
+  // What content holds that the group it is drawn in must honour.
+  struct ContentTraits {
+    // An object blends with a mode other than Normal (in it or in a non-isolated group).
+    bool blends = false;
+    // An object is not simply opaque: an opacity, blend mode, soft mask or image mask.
+    bool transparent = false;
+  };
+
+  ContentTraits TraitsOf(const page::PageObjectList& objects, int depth);
+  const ContentTraits& FormTraits(const page::FormObject& form, int depth);
   void DrawObject(const page::PageObject& object);
   void DrawPath(const page::PathObject& path, const ClipRegion& clip);
   void DrawText(const page::TextObject& text, const ClipRegion& clip);
@@ -114,6 +128,9 @@ class PageRenderer {
       masked_clips_;
   std::unordered_map<const page::SoftMask*, std::shared_ptr<const MaskValues>> soft_masks_;
   size_t clip_bytes_ = 0;
+  std::unordered_map<const page::FormObject*, ContentTraits> form_traits_;
+  // Bytes held by the group layers being drawn into.
+  size_t layer_bytes_ = 0;
 };
 
 }  // namespace engine::render

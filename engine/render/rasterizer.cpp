@@ -21,25 +21,49 @@ using geom::Path;
 constexpr double kDeviceLimit = 1e7;
 // A dashed stroke with more dashes than this is drawn solid.
 constexpr double kMaxDashes = 2e5;
+// The device length that zero-length subpaths and dashes are stroked along.
+constexpr double kDotStep = 0.01;
 
 // Feeds a geom::Path to AGG as a vertex source, each point mapped by `m` and clamped to
-// +/- `limit`.
+// +/- `limit`. With a dot step set, a subpath of zero length (one point, closed, or points
+// that all coincide) comes out as a segment of that tiny step instead, so that a stroke gives
+// it round or square caps: a dot.
 class PathSource {
  public:
   PathSource(const Path& path, const agg::trans_affine& m, double limit)
       : path_(path), m_(m), limit_(limit) {}
 
+  // The step (in output space) that zero-length subpaths are drawn along.
+  void set_dot_step(double dx, double dy) {
+    dot_dx_ = dx;
+    dot_dy_ = dy;
+  }
+
   void rewind(unsigned) {
     verb_ = 0;
     point_ = 0;
     cubic_step_ = 0;
+    dot_pending_ = false;
   }
 
   unsigned vertex(double* x, double* y) {
+    if (dot_pending_) {
+      dot_pending_ = false;
+      *x = std::clamp(dot_x_ + dot_dx_, -limit_, limit_);
+      *y = std::clamp(dot_y_ + dot_dy_, -limit_, limit_);
+      return agg::path_cmd_line_to;
+    }
     const auto& verbs = path_.verbs();
     while (verb_ < verbs.size()) {
       switch (verbs[verb_]) {
         case Path::Verb::kMove:
+          if ((dot_dx_ != 0 || dot_dy_ != 0) && SkipZeroLengthSubpath()) {
+            Map(dot_point_, &dot_x_, &dot_y_);
+            *x = std::clamp(dot_x_, -limit_, limit_);
+            *y = std::clamp(dot_y_, -limit_, limit_);
+            dot_pending_ = true;
+            return agg::path_cmd_move_to;
+          }
           ++verb_;
           Point(x, y);
           return agg::path_cmd_move_to;
@@ -64,10 +88,38 @@ class PathSource {
   }
 
  private:
+  // At the move of a subpath: when the subpath has segments and all of its points are the
+  // move's point, steps past the whole subpath, keeps that point and returns true.
+  bool SkipZeroLengthSubpath() {
+    const auto& verbs = path_.verbs();
+    const auto& points = path_.points();
+    const geom::Point start = points[point_];
+    size_t verb = verb_ + 1;
+    size_t point = point_ + 1;
+    for (; verb < verbs.size() && verbs[verb] != Path::Verb::kMove; ++verb) {
+      const size_t count = verbs[verb] == Path::Verb::kCubic  ? 3
+                           : verbs[verb] == Path::Verb::kLine ? 1
+                                                              : 0;
+      for (size_t i = 0; i < count; ++i, ++point) {
+        if (points[point].x != start.x || points[point].y != start.y) return false;
+      }
+    }
+    if (verb == verb_ + 1) return false;
+    verb_ = verb;
+    point_ = point;
+    dot_point_ = start;
+    return true;
+  }
+
+  void Map(const geom::Point& p, double* x, double* y) const {
+    *x = p.x;
+    *y = p.y;
+    m_.transform(x, y);
+  }
+
   void Point(double* x, double* y) {
-    const geom::Point& p = path_.points()[point_++];
-    double px = p.x, py = p.y;
-    m_.transform(&px, &py);
+    double px, py;
+    Map(path_.points()[point_++], &px, &py);
     *x = std::clamp(px, -limit_, limit_);
     *y = std::clamp(py, -limit_, limit_);
   }
@@ -78,6 +130,12 @@ class PathSource {
   size_t verb_ = 0;
   size_t point_ = 0;
   int cubic_step_ = 0;
+  double dot_dx_ = 0;
+  double dot_dy_ = 0;
+  bool dot_pending_ = false;
+  geom::Point dot_point_;
+  double dot_x_ = 0;
+  double dot_y_ = 0;
 };
 
 bool IsFinite(const Path& path) {
@@ -126,8 +184,10 @@ agg::line_join_e JoinOf(int join) {
 }
 
 // The dash array usable as given: non-negative, finite, not all zero, not too fine for the
-// path's length. Empty means solid.
-std::vector<double> UsableDashes(const page::LineState& line, double scale, double length) {
+// path's length. Empty means solid. With round or square caps, dashes of zero length become
+// `dot_step` long (taken from the gap after them) so that the stroke draws their caps.
+std::vector<double> UsableDashes(const page::LineState& line, double scale, double length,
+                                 double dot_step) {
   std::vector<double> dashes;
   double period = 0;
   for (float d : line.dash) {
@@ -137,6 +197,14 @@ std::vector<double> UsableDashes(const page::LineState& line, double scale, doub
   }
   if (dashes.size() % 2 == 1) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
   if (period <= 0 || length / period > kMaxDashes) return {};
+  if (line.cap == 1 || line.cap == 2) {
+    for (size_t i = 0; i + 1 < dashes.size(); i += 2) {
+      if (dashes[i] == 0 && dashes[i + 1] >= dot_step) {
+        dashes[i] = dot_step;
+        dashes[i + 1] -= dot_step;
+      }
+    }
+  }
   return dashes;
 }
 
@@ -206,21 +274,31 @@ bool Rasterizer::AddStroke(const geom::Path& path, const geom::Matrix& to_device
                        std::fabs(to_device.a * to_device.c + to_device.b * to_device.d) <=
                            max_scale * max_scale * 1e-3;
   const double device_width = width * min_scale;
+  // Zero-length subpaths (along the x axis of user space) and zero-length dashes (along the
+  // path) are drawn as segments a hundredth of a device pixel long, so that round and square
+  // caps make dots of them.
+  const bool dots = line.cap == 1 || line.cap == 2;
   if (device_width < 1 || uniform) {
     const double scale = uniform ? max_scale : std::sqrt(std::fabs(to_device.Determinant()));
     PathSource source(path, m, kDeviceLimit);
+    const double x_axis = std::hypot(to_device.a, to_device.b);
+    if (dots && x_axis > 0) {
+      source.set_dot_step(kDotStep * to_device.a / x_axis, kDotStep * to_device.b / x_axis);
+    }
     agg::conv_curve<PathSource> curves(source);
-    const std::vector<double> dashes = UsableDashes(line, scale, PolygonLength(path, m));
+    const std::vector<double> dashes = UsableDashes(line, scale, PolygonLength(path, m), kDotStep);
     AddStrokeOf(ras_, curves, line, std::max(1.0, width * scale), 1.0, dashes, phase * scale,
                 nullptr);
     return true;
   }
   const double limit = kDeviceLimit / std::max(1.0, max_scale);
+  const double dot_step = kDotStep / max_scale;
   PathSource source(path, agg::trans_affine(), limit);
+  if (dots) source.set_dot_step(dot_step, 0);
   agg::conv_curve<PathSource> curves(source);
   curves.approximation_scale(max_scale);
   const std::vector<double> dashes =
-      UsableDashes(line, 1.0, PolygonLength(path, agg::trans_affine()));
+      UsableDashes(line, 1.0, PolygonLength(path, agg::trans_affine()), dot_step);
   AddStrokeOf(ras_, curves, line, width, max_scale, dashes, phase, &m);
   return true;
 }

@@ -33,7 +33,7 @@ void RenderPage(page::Page& page, Bitmap& bitmap, int start_x, int start_y, int 
   PageRenderer renderer(page.document(), &page, canvas, matrix, ClipRegion(clip), options);
   renderer.set_optional_content(
       std::make_shared<OptionalContent>(page.document(), options.print_optional_content));
-  renderer.Draw(page.objects(), page.resources(), geom::Matrix());
+  renderer.DrawPage(page.objects(), page.resources());
   if (options.annotations) DrawAnnotations(page, renderer);
 }
 

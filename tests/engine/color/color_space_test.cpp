@@ -121,6 +121,48 @@ TEST(ColorSpaceTest, NamesAreCachedPerColorSpaceDictionary) {
   EXPECT_NE(cache.Resolve(Parse("/CS0"), Parse(text)), green);
 }
 
+// Device spaces selected at the top (by name, as a one-element array or through a named
+// resource) give the resources' default space; nested in another definition they stay
+// device spaces.
+TEST(ColorSpaceTest, DefaultSpacesStandInForSelectedDeviceSpaces) {
+  QPDFObjectHandle resources = Parse(
+      "<< /ColorSpace << /DefaultRGB [/CalRGB << /WhitePoint [0.9505 1 1.089] >>] "
+      "/DefaultGray [/CalGray << /WhitePoint [0.9505 1 1.089] >>] /DefaultCMYK /DeviceRGB "
+      "/CS0 /DeviceRGB /CS1 [/Indexed /DeviceRGB 0 <ff0000>] >> >>");
+  struct Case {
+    const char* object;
+    Family family;
+  };
+  const Case cases[] = {
+      {"/DeviceRGB", Family::kCalRGB},
+      {"/RGB", Family::kCalRGB},
+      {"[/DeviceRGB]", Family::kCalRGB},
+      {"/CS0", Family::kCalRGB},
+      {"/DeviceGray", Family::kCalGray},
+      {"/DeviceCMYK", Family::kDeviceCMYK},  // a default of the wrong size
+      {"/CS1", Family::kIndexed},
+      {"/DefaultRGB", Family::kCalRGB},
+  };
+  ColorSpaceCache cache;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    auto space = cache.Resolve(Parse(c.object), resources);
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(space->family(), c.family);
+  }
+  auto indexed = cache.Resolve(Parse("/CS1"), resources);
+  float rgb[3];
+  const float index = 0;
+  indexed->ToRGB(&index, rgb);
+  ExpectRGB(rgb, 1, 0, 0);
+  // Without defaults in the resources, and for spaces that are not device spaces, nothing
+  // changes.
+  EXPECT_EQ(cache.Resolve(Parse("/DeviceRGB"), Parse("<< >>")), DeviceRGB());
+  auto cal = cache.Resolve(Parse("/DefaultGray"), resources);
+  EXPECT_EQ(cache.DeviceOrDefault(cal, resources), cal);
+  EXPECT_EQ(cache.DeviceOrDefault(DeviceRGB(), resources)->family(), Family::kCalRGB);
+}
+
 TEST(ColorSpaceTest, DeviceConversions) {
   struct Case {
     std::shared_ptr<const ColorSpace> space;

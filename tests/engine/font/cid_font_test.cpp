@@ -235,7 +235,8 @@ unsigned SubstituteGlyph(const CidFont& font, char32_t c) {
 }
 
 // A non-embedded Windows core TrueType font with Identity CIDs and no ToUnicode: its CIDs are
-// glyph indices in the standard Macintosh order (36 is "A", 68 "a", 3 "space").
+// glyph indices in the standard Macintosh order (36 is "A", 68 "a", 3 "space"). Impact keeps
+// that order too.
 TEST(CidFontTest, WindowsCoreFontsByStandardGlyphOrder) {
   const struct {
     const char* name;
@@ -246,7 +247,8 @@ TEST(CidFontTest, WindowsCoreFontsByStandardGlyphOrder) {
       {"Arial,Bold", "/Arial,Bold", "/Subtype /CIDFontType2", true},
       {"TimesNewRoman", "/TimesNewRomanPS-ItalicMT", "/Subtype /CIDFontType2", true},
       {"CourierNew", "/ABCDEF+CourierNew", "/Subtype /CIDFontType2 /CIDToGIDMap /Identity", true},
-      {"other family", "/Impact", "/Subtype /CIDFontType2", false},
+      {"Impact", "/Impact", "/Subtype /CIDFontType2", true},
+      {"other family", "/Verdana", "/Subtype /CIDFontType2", false},
       {"Helvetica", "/Helvetica", "/Subtype /CIDFontType2", false},
       {"CFF CIDs", "/Arial", "/Subtype /CIDFontType0", false},
   };
@@ -303,6 +305,36 @@ TEST(CidFontTest, ToUnicodeOverridesStandardGlyphOrder) {
   EXPECT_NE(cid.GlyphIndex(36), 0u);
   EXPECT_EQ(font->Unicode(68), U"D");  // unmapped: the code itself
   EXPECT_EQ(cid.GlyphIndex(68), 0u);
+}
+
+// Impact has no lookalike installed: it stands in as the bold sans, whatever its weight says;
+// its CIDs keep the standard order (26 is "seven").
+TEST(CidFontTest, ImpactSubstitutesABoldSans) {
+  SubstituteRequest bold_sans;
+  bold_sans.base_font = "Helvetica-Bold";
+  const std::string expected = FindSubstitute(bold_sans).path;
+  ASSERT_FALSE(expected.empty());
+  for (const char* name : {"Impact", "ABCDEF+Impact", "Impact-Regular"}) {
+    SubstituteRequest request;
+    request.base_font = name;
+    request.flags = 4;
+    request.weight = 400;
+    EXPECT_EQ(FindSubstitute(request).path, expected) << name;
+  }
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /Impact /Encoding /Identity-H "
+              "/DescendantFonts [11 0 R] >>")
+      .Object(11,
+              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Impact /CIDSystemInfo << "
+              "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor << "
+              "/Type /FontDescriptor /FontName /Impact /Flags 4 /FontWeight 400 >> >>");
+  auto font = fixture.Load(10);
+  const CidFont& cid = AsCid(font);
+  EXPECT_EQ(font->Unicode(26), U"7");
+  EXPECT_NE(cid.GlyphIndex(26), 0u);
+  EXPECT_EQ(cid.GlyphIndex(26), SubstituteGlyph(cid, '7'));
 }
 
 TEST(CidFontTest, CjkCollectionsOverrideLatinNames) {

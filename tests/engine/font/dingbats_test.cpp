@@ -63,6 +63,40 @@ TEST(DingbatsTest, NamesApplyToDingbatAndSymbolicFonts) {
   }
 }
 
+// A non-embedded symbolic font whose Differences are mostly dingbat names draws them with the
+// ZapfDingbats substitute, whatever its base font; other fonts keep their substitutes.
+TEST(DingbatsTest, SymbolicFontsOfDingbatNamesUseZapfDingbats) {
+  const struct {
+    const char* font;
+    const char* differences;
+    bool dingbats;
+  } kCases[] = {
+      {"/BaseFont /Wingbats /FontDescriptor << /Flags 4 >>", "65 /a20 /a21 /a22", true},
+      {"/BaseFont /Helvetica /FontDescriptor << /Flags 4 >>", "65 /a20 /a21 /B /a1", true},
+      {"/BaseFont /Wingbats /FontDescriptor << /Flags 4 >>", "65 /a20 /B /C", false},
+      {"/BaseFont /Wingbats /FontDescriptor << /Flags 32 >>", "65 /a20 /a21 /a22", false},
+      {"/BaseFont /Wingbats", "65 /a20 /a21 /a22", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.font) + " " + c.differences);
+    FontFixture fixture;
+    fixture.Object(10, std::string("<< /Type /Font /Subtype /Type1 ") + c.font +
+                           " /Encoding << /Differences [" + c.differences + "] >> >>");
+    auto font = fixture.Load(10);
+    const SimpleFont& simple = AsSimple(font);
+    EXPECT_EQ(simple.standard() == StandardFont::kZapfDingbats, c.dingbats);
+    ASSERT_NE(simple.face(), nullptr);
+    const unsigned gid = simple.GlyphIndex('A');
+    if (c.dingbats) {
+      ASSERT_NE(gid, 0u);
+      EXPECT_EQ(simple.face()->GlyphName(gid), "a20");
+      EXPECT_NE(font->GlyphOutline('A'), nullptr);
+    } else {
+      EXPECT_TRUE(gid == 0 || simple.face()->GlyphName(gid) != "a20");
+    }
+  }
+}
+
 // A symbolic TrueType program without a symbol cmap finds the glyph of a dingbat name through
 // its unicode cmap; a non-symbolic one does not read the name as a dingbat.
 TEST(DingbatsTest, TrueTypeGlyphByDingbatCharacter) {

@@ -200,6 +200,108 @@ TEST(RasterizerTest, StrokeWidthCapsAndDashes) {
   EXPECT_EQ(zeros.at(8, 10)[0], 255);
 }
 
+// The ink a stroke leaves in a one-channel target, in pixels.
+double InkArea(const Target& t) {
+  double ink = 0;
+  for (int y = 0; y < t.bitmap->height(); ++y) {
+    for (int x = 0; x < t.bitmap->width(); ++x) ink += t.at(x, y)[0] / 255.0;
+  }
+  return ink;
+}
+
+TEST(RasterizerTest, ZeroLengthSubpathsPaintCapsOnly) {
+  Path line_to_itself;
+  line_to_itself.MoveTo({10, 10});
+  line_to_itself.LineTo({10, 10});
+  Path closed_point;
+  closed_point.MoveTo({10, 10});
+  closed_point.Close();
+  Path curve_to_itself;
+  curve_to_itself.MoveTo({10, 10});
+  curve_to_itself.CubicTo({10, 10}, {10, 10}, {10, 10});
+  Path lone_move;
+  lone_move.MoveTo({10, 10});
+  struct Case {
+    const char* name;
+    const Path* path;
+    int cap;
+    Matrix m;
+    double area;
+  };
+  const double kRoundDot = M_PI * 3 * 3;
+  const Case cases[] = {
+      {"round", &line_to_itself, 1, Matrix(), kRoundDot},
+      {"square", &line_to_itself, 2, Matrix(), 36},
+      {"butt", &line_to_itself, 0, Matrix(), 0},
+      {"closed point, round", &closed_point, 1, Matrix(), kRoundDot},
+      {"closed point, square", &closed_point, 2, Matrix(), 36},
+      {"closed point, butt", &closed_point, 0, Matrix(), 0},
+      {"curve, round", &curve_to_itself, 1, Matrix(), kRoundDot},
+      {"a move alone", &lone_move, 1, Matrix(), 0},
+      // Stretched in x: the width is in user space, an ellipse and a 12 by 6 rectangle.
+      {"stretched round", &line_to_itself, 1, Matrix(2, 0, 0, 1, -10, 0), 2 * kRoundDot},
+      {"stretched square", &line_to_itself, 2, Matrix(2, 0, 0, 1, -10, 0), 72},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    page::LineState state;
+    state.width = 6;
+    state.cap = c.cap;
+    Target t(1);
+    t.Stroke(*c.path, state, Rgba{255, 255, 255, 255}, c.m);
+    EXPECT_NEAR(InkArea(t), c.area, 1.0 + c.area * 0.04);
+  }
+}
+
+TEST(RasterizerTest, SquareDotsFollowTheXAxisOfUserSpace) {
+  Path dot;
+  dot.MoveTo({0, 0});
+  dot.LineTo({0, 0});
+  page::LineState state;
+  state.width = 6;
+  state.cap = 2;
+  // Turned by 45 degrees about (10, 10): a diamond, reaching 4.2 pixels along the device axes.
+  const float c = std::sqrt(0.5f);
+  Target turned(1);
+  turned.Stroke(dot, state, Rgba{255, 255, 255, 255}, Matrix(c, c, -c, c, 10, 10));
+  Target upright(1);
+  upright.Stroke(dot, state, Rgba{255, 255, 255, 255}, Matrix(1, 0, 0, 1, 10, 10));
+  // Pixel (13, 9) lies past the upright square's side but mostly inside the diamond; pixel
+  // (12, 12) inside the square's corner but mostly past the diamond's edge.
+  EXPECT_GE(turned.at(13, 9)[0], 150);
+  EXPECT_LE(upright.at(13, 9)[0], 8);
+  EXPECT_LE(turned.at(12, 12)[0], 32);
+  EXPECT_EQ(upright.at(12, 12)[0], 255);
+}
+
+TEST(RasterizerTest, ZeroLengthDashesAreDots) {
+  Path line;
+  line.MoveTo({2, 10.5f});
+  line.LineTo({18, 10.5f});
+  page::LineState state;
+  state.width = 2;
+  state.dash = {0, 4};
+  for (int cap : {0, 1, 2}) {
+    SCOPED_TRACE(cap);
+    state.cap = cap;
+    Target t(1);
+    t.Stroke(line, state, Rgba{255, 255, 255, 255});
+    if (cap == 0) {
+      EXPECT_EQ(InkArea(t), 0);
+      continue;
+    }
+    // Dots of two pixels across at x = 2, 6, 10 and 14 (and at the very end, 18, or not),
+    // apart from each other.
+    for (int x : {6, 10, 14}) {
+      EXPECT_GE(t.at(x, 10)[0], 200) << x;
+      EXPECT_EQ(t.at(x - 2, 10)[0], 0) << x;
+    }
+    const double dot = cap == 1 ? M_PI : 4.0;
+    EXPECT_GE(InkArea(t), 3.4 * dot);
+    EXPECT_LE(InkArea(t), 5.2 * dot);
+  }
+}
+
 TEST(RasterizerTest, ThinAndZeroWidthLinesStayVisible) {
   Path line;
   line.MoveTo({2, 10.5f});

@@ -1,0 +1,98 @@
+// Annotation dictionary entries read for built appearances.
+#include "engine/render/annotation_entries.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::render {
+namespace {
+
+// Longest dash array read from a border.
+constexpr size_t kMaxDashLengths = 16;
+
+}  // namespace
+
+bool ReadNumber(QPDFObjectHandle object, float* value) {
+  if (!object.isNumber()) return false;
+  const double v = object.getNumericValue();
+  if (!std::isfinite(v) || std::fabs(v) > 1e7) return false;
+  *value = static_cast<float>(v);
+  return true;
+}
+
+bool ReadNumberArray(QPDFObjectHandle array, size_t max_count, std::vector<float>* numbers) {
+  numbers->clear();
+  if (!array.isArray()) return false;
+  const int count = array.getArrayNItems();
+  if (count < 0 || static_cast<size_t>(count) > max_count) return false;
+  numbers->reserve(count);
+  for (int i = 0; i < count; ++i) {
+    float v;
+    if (!ReadNumber(array.getArrayItem(i), &v)) return false;
+    numbers->push_back(v);
+  }
+  return true;
+}
+
+bool ReadRectangle(QPDFObjectHandle array, geom::Rect* rect) {
+  std::vector<float> v;
+  if (!ReadNumberArray(array, 4, &v) || v.size() != 4) return false;
+  *rect = geom::Rect{v[0], v[1], v[2], v[3]}.Normalized();
+  return true;
+}
+
+bool ReadColor(QPDFObjectHandle array, AnnotationColor* color) {
+  std::vector<float> v;
+  if (!ReadNumberArray(array, 4, &v) || v.size() == 2) return false;
+  color->components = static_cast<int>(v.size());
+  for (size_t i = 0; i < v.size(); ++i) color->values[i] = std::clamp(v[i], 0.0f, 1.0f);
+  return true;
+}
+
+AnnotationBorder ReadBorder(QPDFObjectHandle annot) {
+  AnnotationBorder border;
+  std::vector<float> dash;
+  QPDFObjectHandle bs = annot.getKey("/BS");
+  if (bs.isDictionary()) {
+    float width;
+    if (ReadNumber(bs.getKey("/W"), &width)) border.width = std::max(width, 0.0f);
+    if (NameOf(bs.getKey("/S")) == "D") {
+      if (!ReadNumberArray(bs.getKey("/D"), kMaxDashLengths, &dash)) dash = {3};
+    }
+  } else {
+    std::vector<float> v;
+    QPDFObjectHandle array = annot.getKey("/Border");
+    if (array.isArray() && array.getArrayNItems() >= 3) {
+      float width;
+      if (ReadNumber(array.getArrayItem(2), &width)) border.width = std::max(width, 0.0f);
+      if (array.getArrayNItems() >= 4) {
+        ReadNumberArray(array.getArrayItem(3), kMaxDashLengths, &dash);
+      }
+    }
+  }
+  const bool usable = std::any_of(dash.begin(), dash.end(), [](float d) { return d > 0; }) &&
+                      std::none_of(dash.begin(), dash.end(), [](float d) { return d < 0; });
+  if (usable) border.dash = dash;
+  return border;
+}
+
+float ReadOpacity(QPDFObjectHandle annot, const std::string& key) {
+  float opacity;
+  if (!ReadNumber(annot.getKey(key), &opacity)) return 1;
+  return std::clamp(opacity, 0.0f, 1.0f);
+}
+
+geom::Rect ApplyRectDifferences(QPDFObjectHandle annot, const geom::Rect& rect) {
+  std::vector<float> d;
+  if (!ReadNumberArray(annot.getKey("/RD"), 4, &d) || d.size() != 4) return rect;
+  if (std::any_of(d.begin(), d.end(), [](float v) { return v < 0; })) return rect;
+  const geom::Rect inner{rect.left + d[0], rect.bottom + d[1], rect.right - d[2], rect.top - d[3]};
+  return inner.IsEmpty() ? rect : inner;
+}
+
+std::string NameOf(QPDFObjectHandle object) {
+  if (!object.isName()) return "";
+  return object.getName().substr(1);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,130 @@
+// Standard fonts for built appearances.
+#include "engine/render/annotation_font.h"
+
+#include "engine/font/encoding.h"
+#include "engine/font/glyph_list.h"
+#include "engine/font/system_fonts.h"
+
+namespace engine::render {
+namespace {
+
+const char* StandardFontName(font::StandardFont font) {
+  switch (font) {
+    case font::StandardFont::kCourier:
+      return "Courier";
+    case font::StandardFont::kCourierBold:
+      return "Courier-Bold";
+    case font::StandardFont::kCourierOblique:
+      return "Courier-Oblique";
+    case font::StandardFont::kCourierBoldOblique:
+      return "Courier-BoldOblique";
+    case font::StandardFont::kHelveticaBold:
+      return "Helvetica-Bold";
+    case font::StandardFont::kHelveticaOblique:
+      return "Helvetica-Oblique";
+    case font::StandardFont::kHelveticaBoldOblique:
+      return "Helvetica-BoldOblique";
+    case font::StandardFont::kTimesRoman:
+      return "Times-Roman";
+    case font::StandardFont::kTimesBold:
+      return "Times-Bold";
+    case font::StandardFont::kTimesItalic:
+      return "Times-Italic";
+    case font::StandardFont::kTimesBoldItalic:
+      return "Times-BoldItalic";
+    default:
+      // Symbol and ZapfDingbats have no Latin text; everything else reads as Helvetica.
+      return "Helvetica";
+  }
+}
+
+// The short resource names form producers give the standard fonts.
+std::string_view ExpandShortName(std::string_view name) {
+  static constexpr struct {
+    std::string_view short_name, base_font;
+  } kNames[] = {
+      {"Helv", "Helvetica"},         {"HeBo", "Helvetica-Bold"},
+      {"HeOb", "Helvetica-Oblique"}, {"HeBO", "Helvetica-BoldOblique"},
+      {"TiRo", "Times-Roman"},       {"TiBo", "Times-Bold"},
+      {"TiIt", "Times-Italic"},      {"TiBI", "Times-BoldItalic"},
+      {"Cour", "Courier"},           {"CoBo", "Courier-Bold"},
+      {"CoOb", "Courier-Oblique"},   {"CoBO", "Courier-BoldOblique"},
+  };
+  for (const auto& entry : kNames) {
+    if (entry.short_name == name) return entry.base_font;
+  }
+  return name;
+}
+
+}  // namespace
+
+AnnotationFont::AnnotationFont(doc::Document& document, std::string_view base_font)
+    : base_font_(StandardFontName(font::StandardFontFromName(ExpandShortName(base_font)))) {
+  font_ = font::LoadFont(document, Dictionary());
+}
+
+QPDFObjectHandle AnnotationFont::Dictionary() const {
+  QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+  dict.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
+  dict.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + base_font_));
+  dict.replaceKey("/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding"));
+  return dict;
+}
+
+std::string AnnotationFont::Encode(std::u16string_view text) const {
+  std::string encoded;
+  encoded.reserve(text.size());
+  for (char16_t c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      encoded += static_cast<char>(c);
+      continue;
+    }
+    // A no-break space is a space that does not break.
+    if (c == 0xA0) {
+      encoded += ' ';
+      continue;
+    }
+    const char* name = font::UnicodeToGlyphName(c);
+    const int code = name ? font::EncodingCode(font::BaseEncoding::kWinAnsi, name) : -1;
+    if (code > 0) encoded += static_cast<char>(code);
+  }
+  return encoded;
+}
+
+float AnnotationFont::Width(std::string_view encoded, float size) const {
+  if (!font_) return 0;
+  float width = 0;
+  for (unsigned char c : encoded) width += font_->Width(c);
+  return width * size / 1000;
+}
+
+float AnnotationFont::Ascent(float size) const {
+  const float ascent = font_ ? font_->Ascent() : 0;
+  return (ascent > 0 ? ascent : 718) * size / 1000;
+}
+
+float AnnotationFont::Descent(float size) const {
+  const float descent = font_ ? font_->Descent() : 0;
+  return (descent < 0 ? descent : -207) * size / 1000;
+}
+
+std::string LiteralString(std::string_view bytes) {
+  std::string literal = "(";
+  for (char c : bytes) {
+    if (c == '(' || c == ')' || c == '\\') literal += '\\';
+    if (c == '\r') {
+      literal += "\\r";
+      continue;
+    }
+    if (c == '\n') {
+      literal += "\\n";
+      continue;
+    }
+    literal += c;
+  }
+  literal += ')';
+  return literal;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,44 @@
+// The built appearance of a FreeText annotation: its Contents laid out in the font, size
+// and colour of its default appearance string (DA), wrapped to its rectangle, with Q
+// alignment, over the interior colour (IC) and inside a border when C and the border ask for
+// one, with the callout line (CL) and its line ending.
+#ifndef ENGINE_RENDER_ANNOTATION_FREE_TEXT_H_
+#define ENGINE_RENDER_ANNOTATION_FREE_TEXT_H_
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <string>
+#include <vector>
+
+#include "engine/doc/document.h"
+#include "engine/geom/rect.h"
+#include "engine/render/annotation_content_writer.h"
+#include "engine/render/annotation_font.h"
+
+namespace engine::render {
+
+// What a default appearance string sets: the font resource name (without the slash), the
+// size (0 for automatic) and the text colour.
+struct DefaultAppearance {
+  std::string font_name;
+  float font_size = 0;
+  AnnotationColor color;
+};
+
+// Reads the Tf and the last colour operator of a DA string; false without a valid Tf.
+bool ParseDefaultAppearance(const std::string& da, DefaultAppearance* appearance);
+
+// Breaks `text` into lines no wider than `width` at `size`: at line breaks (CR, LF, CR LF),
+// then at spaces, and inside words too long for a line. Lines are encoded for `font`.
+std::vector<std::string> WrapText(const std::u16string& text, const AnnotationFont& font,
+                                  float size, float width);
+
+// Writes the FreeText appearance; the font goes into `fonts` (a font resources dictionary)
+// as /F0. Without a usable DA the text is black Helvetica; false when there is neither
+// text nor a border to draw.
+bool WriteFreeText(doc::Document& document, QPDFObjectHandle annot, const geom::Rect& rect,
+                   QPDFObjectHandle fonts, AnnotationContentWriter& writer);
+
+}  // namespace engine::render
+
+#endif  // ENGINE_RENDER_ANNOTATION_FREE_TEXT_H_
