@@ -39,10 +39,11 @@ MqDecoder::MqDecoder(const uint8_t* data, size_t size) : data_(data), size_(size
 }
 
 void MqDecoder::ByteIn() {
-  if (position_ + 1 >= size_) ++overrun_;
   if (Byte(position_) == 0xFF) {
     if (Byte(position_ + 1) > 0x8F) {
-      // A marker: feed ones without moving on.
+      // A marker, or the end of the data: feed ones without moving on. Either way the data
+      // has ended, so this counts towards exhaustion.
+      ++overrun_;
       c_ += 0xFF00;
       ct_ = 8;
     } else {

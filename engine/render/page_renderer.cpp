@@ -30,6 +30,9 @@ namespace {
 constexpr int kMaxDepth = page::kMaxContentNesting;
 // The clip cache is emptied when its masks pass this many bytes.
 constexpr size_t kMaxClipBytes = 128 << 20;
+// Group layers alive at once hold at most this many bytes; a group beyond it is drawn
+// straight onto its backdrop.
+constexpr size_t kMaxLayerBytes = size_t{512} << 20;
 
 uint8_t ToByte(float v) {
   if (!(v > 0)) return 0;
@@ -378,9 +381,10 @@ void PageRenderer::DrawObject(const page::PageObject& object) {
   if (!object.state || IsHidden(object)) return;
   const page::PageObject::Type type = object.type();
   // A group carries its soft mask to the layer it is composited from; an image with a
-  // soft mask of its own ignores the graphics state's.
+  // soft mask of its own ignores the graphics state's, so DrawImage applies it itself.
   const std::shared_ptr<const ClipRegion> clip =
-      RegionFor(*object.state, type != page::PageObject::Type::kForm);
+      RegionFor(*object.state,
+                type != page::PageObject::Type::kForm && type != page::PageObject::Type::kImage);
   if (clip->IsEmpty()) return;
   float margin = 1;
   if (type == page::PageObject::Type::kPath) {
@@ -675,11 +679,18 @@ void PageRenderer::DrawPage(const page::PageObjectList& objects,
     Draw(objects, resources, geom::Matrix());
     return;
   }
+  const size_t bytes = static_cast<size_t>(box.Width()) * box.Height() * 4;
+  if (layer_bytes_ + bytes > kMaxLayerBytes) {
+    Draw(objects, resources, geom::Matrix());
+    return;
+  }
   Layer layer(box);
+  layer_bytes_ += bytes;
   Canvas* saved = canvas_;
   canvas_ = &layer;
   Draw(objects, resources, geom::Matrix());
   canvas_ = saved;
+  layer_bytes_ -= bytes;
   LayerSource source(layer);
   Paint paint;
   paint.source = &source;
@@ -724,13 +735,23 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
   // Without blend modes inside, a non-isolated group's result after backdrop removal is the
   // isolated one, so only a blending group starts from the backdrop.
   const bool from_backdrop = !isolated && traits.blends;
+  // A layer's pixels, and with a backdrop its copy and the group's own alpha.
+  const size_t bytes = static_cast<size_t>(box.Width()) * box.Height() * (from_backdrop ? 9 : 4);
+  if (layer_bytes_ + bytes > kMaxLayerBytes) {
+    ++depth_;
+    Draw(form.objects, resources, form.matrix);
+    --depth_;
+    return;
+  }
   Layer layer(box, from_backdrop ? canvas_ : nullptr, knockout);
+  layer_bytes_ += bytes;
   Canvas* saved = canvas_;
   canvas_ = &layer;
   ++depth_;
   Draw(form.objects, resources, form.matrix);
   --depth_;
   canvas_ = saved;
+  layer_bytes_ -= bytes;
   layer.RemoveBackdrop();
   LayerSource source(layer);
   Paint paint;

@@ -129,6 +129,8 @@ class PageRenderer {
   std::unordered_map<const page::SoftMask*, std::shared_ptr<const MaskValues>> soft_masks_;
   size_t clip_bytes_ = 0;
   std::unordered_map<const page::FormObject*, ContentTraits> form_traits_;
+  // Bytes held by the group layers being drawn into.
+  size_t layer_bytes_ = 0;
 };
 
 }  // namespace engine::render

@@ -35,10 +35,12 @@ constexpr int kBoth[2] = {20, 20};
 constexpr int kOnlyB[2] = {32, 8};
 constexpr int kOutside[2] = {2, 2};
 
-// A form XObject: its extra dictionary entries (such as a /Group) and its content.
+// A form XObject: its extra dictionary entries (such as a /Group) and its content; or with
+// `image` an image XObject of those entries and data.
 struct Form {
   std::string entries;
   std::string content;
+  bool image = false;
 };
 
 // A page showing `content`; forms[i] is /Fm<i> (object 20 + i). Page and forms share the
@@ -66,10 +68,10 @@ std::string Document(const std::string& content, const std::vector<Form>& forms,
   builder.Stream(10, "", content);
   builder.Object(11, "<< /ExtGState << " + states + ">> /XObject << " + xobjects + ">> >>");
   for (size_t i = 0; i < forms.size(); ++i) {
-    builder.Stream(
-        20 + static_cast<int>(i),
-        "/Type /XObject /Subtype /Form /BBox [0 0 40 40] /Resources 11 0 R " + forms[i].entries,
-        forms[i].content);
+    const std::string kind =
+        forms[i].image ? "/Type /XObject /Subtype /Image "
+                       : "/Type /XObject /Subtype /Form /BBox [0 0 40 40] /Resources 11 0 R ";
+    builder.Stream(20 + static_cast<int>(i), kind + forms[i].entries, forms[i].content);
   }
   return builder.Build();
 }
@@ -252,6 +254,36 @@ TEST(TransparencyGroupTest, SoftMaskedGroup) {
     const int left[2] = {8, 20}, right[2] = {32, 20};
     ExpectPixel(rgb, left, c.left, "left");
     ExpectPixel(rgb, right, c.right, "right");
+  }
+}
+
+// An image with a soft mask of its own ignores the graphics state's soft mask: under a mask
+// that hides everything (a luminosity mask whose group paints nothing over black), the red
+// image with an opaque soft mask image shows, the same image without one does not.
+TEST(TransparencyGroupTest, ImageSoftMaskOverridesTheStateSoftMask) {
+  std::string pixels;
+  for (int i = 0; i < 4; ++i) pixels += std::string("\xff\x00\x00", 3);
+  const std::string image_entries =
+      "/Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 ";
+  const struct {
+    const char* name;
+    std::string entries;
+    Rgb centre;
+  } kCases[] = {
+      {"own soft mask", image_entries + "/SMask 22 0 R", {255, 0, 0}},
+      {"no soft mask", image_entries, {204, 153, 51}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> rgb =
+        Render(Document(std::string(kPaper) + " q /Mask gs 20 0 0 20 10 10 cm /Fm0 Do Q",
+                        {{c.entries, pixels, true},
+                         {GroupEntries(true, false), ""},
+                         {"/Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                          std::string(4, '\xff'), true}},
+                        1));
+    ExpectPixel(rgb, kBoth, c.centre, "centre");
+    ExpectPixel(rgb, kOutside, {204, 153, 51}, "outside");
   }
 }
 
