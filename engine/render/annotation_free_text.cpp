@@ -18,8 +18,10 @@ namespace {
 // Longest Contents laid out (UTF-16 units) and most lines written.
 constexpr size_t kMaxTextLength = 20000;
 constexpr size_t kMaxLines = 2000;
-// The size of automatically sized text, and the line spacing as a share of the size.
-constexpr float kAutoFontSize = 12;
+// Automatically sized text (size 0) takes the largest size from 12 down to 4, in half
+// units, at which its lines fit the height. The line spacing is a share of the size.
+constexpr float kAutoFontSizeMax = 12;
+constexpr float kAutoFontSizeMin = 4;
 constexpr float kLineSpacing = 1.15f;
 
 std::vector<std::string> Tokens(const std::string& text) {
@@ -181,7 +183,6 @@ bool WriteFreeText(doc::Document& document, QPDFObjectHandle annot, const geom::
   if (da_string.isString()) ParseDefaultAppearance(da_string.getStringValue(), &da);
   if (da.font_name.empty()) da.font_name = "Helvetica";
   if (da.color.IsTransparent()) da.color.components = 1;
-  const float size = da.font_size > 0 ? da.font_size : kAutoFontSize;
 
   const geom::Rect inner = ApplyRectDifferences(annot, rect);
   AnnotationColor border_color;
@@ -225,7 +226,15 @@ bool WriteFreeText(doc::Document& document, QPDFObjectHandle annot, const geom::
   if (area.IsEmpty()) return has_border || has_callout || !interior.IsTransparent();
   const AnnotationFont font(document, BaseFontFor(document, da.font_name));
   fonts.replaceKey("/F0", font.Dictionary());
-  const std::vector<std::string> lines = WrapText(text, font, size, area.Width());
+  float size = da.font_size > 0 ? da.font_size : kAutoFontSizeMax;
+  std::vector<std::string> lines = WrapText(text, font, size, area.Width());
+  while (da.font_size <= 0 && size > kAutoFontSizeMin &&
+         font.Ascent(size) - font.Descent(size) +
+                 (static_cast<float>(lines.size()) - 1) * size * kLineSpacing >
+             area.Height()) {
+    size -= 0.5f;
+    lines = WrapText(text, font, size, area.Width());
+  }
 
   int alignment = 0;
   QPDFObjectHandle q = annot.getKey("/Q");

@@ -324,6 +324,21 @@ TEST(AnnotationAppearanceTest, FreeTextWrapsToItsRectangleWithItsBorderAndInteri
   EXPECT_TRUE(Near(filled.At(70, 20), kWhite)) << Describe(filled.At(70, 20));
 }
 
+TEST(AnnotationAppearanceTest, FreeTextOfAutomaticSizeShrinksToFit) {
+  // Six words take two lines of three at size 12, too tall for 20 units; at the automatic
+  // size they take two lines of four and two, which fit, with a gap between the lines where
+  // size 12 has its first line.
+  const std::string annotation =
+      "<< /Type /Annot /Subtype /FreeText /Rect [10 10 90 30] /Contents (WW WW WW WW WW WW) ";
+  const Rendering automatic(PageWithAnnotations({annotation + "/DA (/Helv 0 Tf 0 g) >>"}));
+  const Rendering fixed(PageWithAnnotations({annotation + "/DA (/Helv 12 Tf 0 g) >>"}));
+  EXPECT_GT(automatic.InkedIn(10, 10, 90, 19), 0);
+  EXPECT_EQ(automatic.InkedIn(10, 20, 90, 22), 0);
+  EXPECT_GT(fixed.InkedIn(10, 20, 90, 22), 0);
+  // Fixed-size text is cut at the rectangle.
+  EXPECT_EQ(fixed.Inked(), fixed.InkedIn(10, 10, 90, 30));
+}
+
 TEST(AnnotationAppearanceTest, FreeTextCalloutLineReachesTheAnnotatedPoint) {
   const Rendering rendering(PageWithAnnotations(
       {"<< /Type /Annot /Subtype /FreeText /IT /FreeTextCallout /Rect [0 0 100 100] "
