@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/doc/text_string.h"
+#include "engine/render/annotation_cloud.h"
 #include "engine/render/annotation_entries.h"
 #include "engine/render/annotation_font.h"
 #include "engine/render/annotation_line_endings.h"
@@ -16,6 +17,8 @@ namespace {
 // Most strokes of an ink annotation and most points over all of them.
 constexpr int kMaxInkStrokes = 10000;
 constexpr size_t kMaxInkPoints = 200000;
+// Points of the ellipse a cloudy circle goes around.
+constexpr int kCloudEllipsePoints = 48;
 // Line captions: their size and their longest text (UTF-16 units).
 constexpr float kCaptionSize = 9;
 constexpr size_t kMaxCaptionLength = 1000;
@@ -160,12 +163,31 @@ bool WriteSquareOrCircle(QPDFObjectHandle annot, const geom::Rect& rect, bool ci
   const bool fill = !interior.IsTransparent();
   if (!stroke && !fill) return false;
   writer.FillColor(interior);
-  // The border lies inside the rectangle (less the RD differences).
+  // The border lies inside the rectangle (less the RD differences). A cloudy border goes
+  // around that box into the RD margin; without RD the box leaves room for it.
   geom::Rect box = ApplyRectDifferences(annot, rect);
-  const float inset = stroke ? border.width / 2 : 0;
+  const float intensity = ReadCloudIntensity(annot);
+  float inset = stroke ? border.width / 2 : 0;
+  if (intensity > 0 && !annot.hasKey("/RD")) inset += CloudBulge(intensity);
   box = {box.left + inset, box.bottom + inset, box.right - inset, box.top - inset};
   if (box.IsEmpty()) return false;
-  if (circle) {
+  if (intensity > 0) {
+    std::vector<geom::Point> outline;
+    if (circle) {
+      const float cx = (box.left + box.right) / 2, cy = (box.bottom + box.top) / 2;
+      for (int i = 0; i < kCloudEllipsePoints; ++i) {
+        const float angle = 2 * 3.14159265f * i / kCloudEllipsePoints;
+        outline.push_back(
+            {cx + box.Width() / 2 * std::cos(angle), cy + box.Height() / 2 * std::sin(angle)});
+      }
+    } else {
+      outline = {{box.left, box.bottom},
+                 {box.right, box.bottom},
+                 {box.right, box.top},
+                 {box.left, box.top}};
+    }
+    WriteCloud(writer, outline, intensity);
+  } else if (circle) {
     writer.Ellipse(box);
   } else {
     writer.Rectangle(box);
@@ -223,6 +245,12 @@ bool WritePolygon(QPDFObjectHandle annot, bool closed, AnnotationContentWriter& 
   const bool fill = !interior.IsTransparent();
   if (!stroke && !fill) return false;
   writer.FillColor(interior);
+  const float intensity = closed ? ReadCloudIntensity(annot) : 0;
+  if (intensity > 0 && points.size() >= 3) {
+    WriteCloud(writer, points, intensity);
+    writer.Op(PaintOp(stroke, fill));
+    return true;
+  }
   writer.MoveTo(points[0]);
   for (size_t i = 1; i < points.size(); ++i) writer.LineTo(points[i]);
   if (closed) {

@@ -1,6 +1,7 @@
 // Built appearances of the geometric annotations: Square, Circle, Line, Polygon, PolyLine
 // and Ink, stroked in C with the border's width and dash and filled in IC where the kind
-// has an interior; lines with their endings, leader lines and caption.
+// has an interior, with cloudy borders where asked; lines with their endings, leader lines
+// and caption.
 #ifndef ENGINE_RENDER_ANNOTATION_SHAPES_H_
 #define ENGINE_RENDER_ANNOTATION_SHAPES_H_
 

@@ -237,6 +237,27 @@ TEST(AnnotationAppearanceTest, MarksWithoutColourAreBlackAndHighlightsYellow) {
   for (const KindCase& c : cases) ExpectProbes(c);
 }
 
+TEST(AnnotationAppearanceTest, CloudyBordersBulgeOutsideTheirOutlineAndStayInTheRectangle) {
+  for (const char* annotation :
+       {"<< /Subtype /Square /Rect [10 10 90 90] /C [1 0 0] /BE << /S /C /I 1 >> >>",
+        "<< /Subtype /Circle /Rect [0 0 100 100] /RD [16 16 16 16] /C [1 0 0] "
+        "/BE << /S /C /I 1 >> >>",
+        "<< /Subtype /Polygon /Rect [0 0 100 100] /Vertices [16 16 84 16 84 84 16 84] "
+        "/C [1 0 0] /BE << /S /C /I 1 >> >>"}) {
+    SCOPED_TRACE(annotation);
+    const Rendering rendering(PageWithAnnotations({annotation}));
+    EXPECT_EQ(rendering.Inked(), rendering.InkedIn(9, 9, 91, 91));
+    EXPECT_GT(rendering.InkedIn(9, 40, 15, 60), 0);
+    EXPECT_GT(rendering.InkedIn(85, 40, 91, 60), 0);
+    EXPECT_EQ(rendering.InkedIn(30, 30, 70, 70), 0);
+  }
+  // Across the scallops of a square's left side a column meets ink and gaps in turn.
+  const Rendering square(PageWithAnnotations(
+      {"<< /Subtype /Square /Rect [10 10 90 90] /C [1 0 0] /BE << /S /C /I 1 >> >>"}));
+  EXPECT_GT(square.InkedIn(12, 20, 13, 80), 5);
+  EXPECT_LT(square.InkedIn(12, 20, 13, 80), 55);
+}
+
 TEST(AnnotationAppearanceTest, SquigglyZigzagsAlongTheBottom) {
   const Rendering rendering(
       PageWithAnnotations({"<< /Type /Annot /Subtype /Squiggly /Rect [0 0 100 100] "
