@@ -11,17 +11,23 @@ namespace engine::render {
 SpanPainter::SpanPainter(Canvas& canvas, const ClipRegion& clip, const Paint& paint)
     : canvas_(canvas), canvas_box_(canvas.bounds()), clip_(clip), paint_(paint) {}
 
-void SpanPainter::Span(int y, int x, int len, const uint8_t* covers) {
+bool SpanPainter::CutSpan(int y, int x, int len, int* from, int* count) const {
   const geom::IntRect& box = clip_.box();
-  if (y < box.top || y >= box.bottom || y < canvas_box_.top || y >= canvas_box_.bottom) return;
-  const int from = std::max({x, box.left, canvas_box_.left});
-  const int to = std::min({x + len, box.right, canvas_box_.right});
-  if (from >= to) return;
-  const int count = to - from;
+  if (y < box.top || y >= box.bottom || y < canvas_box_.top || y >= canvas_box_.bottom) {
+    return false;
+  }
+  *from = std::max({x, box.left, canvas_box_.left});
+  *count = std::min({x + len, box.right, canvas_box_.right}) - *from;
+  return *count > 0;
+}
+
+void SpanPainter::Span(int y, int x, int len, const uint8_t* covers) {
+  int from, count;
+  if (!CutSpan(y, x, len, &from, &count)) return;
   if (covers) covers += from - x;
   const uint8_t* clip_row = clip_.Row(y);
   if (clip_row) {
-    clip_row += from - box.left;
+    clip_row += from - clip_.box().left;
     covers_.resize(count);
     for (int i = 0; i < count; ++i) {
       covers_[i] = static_cast<uint8_t>(covers ? Div255(covers[i] * clip_row[i]) : clip_row[i]);
@@ -42,16 +48,12 @@ void SpanPainter::Span(int y, int x, int len, const uint8_t* covers) {
 }
 
 void SpanPainter::LcdSpan(int y, int x, int len, const uint8_t* covers) {
-  const geom::IntRect& box = clip_.box();
-  if (y < box.top || y >= box.bottom || y < canvas_box_.top || y >= canvas_box_.bottom) return;
-  const int from = std::max({x, box.left, canvas_box_.left});
-  const int to = std::min({x + len, box.right, canvas_box_.right});
-  if (from >= to) return;
-  const int count = to - from;
+  int from, count;
+  if (!CutSpan(y, x, len, &from, &count)) return;
   covers += 3 * (from - x);
   const uint8_t* clip_row = clip_.Row(y);
   if (clip_row) {
-    clip_row += from - box.left;
+    clip_row += from - clip_.box().left;
     covers_.resize(3 * static_cast<size_t>(count));
     for (int i = 0; i < 3 * count; ++i) {
       covers_[i] = static_cast<uint8_t>(Div255(covers[i] * clip_row[i / 3]));

@@ -35,6 +35,10 @@ class SpanPainter {
   void Fill(Rasterizer& rasterizer);
 
  private:
+  // Cuts the span [x, x + len) of row y to the clip box and the canvas: false when nothing
+  // is left, else its first pixel and length.
+  bool CutSpan(int y, int x, int len, int* from, int* count) const;
+
   Canvas& canvas_;
   geom::IntRect canvas_box_;
   const ClipRegion& clip_;

@@ -42,6 +42,15 @@ class FontFixture {
     Open();
     return cache_.Load(qpdf_->getObjectByID(number, 0));
   }
+  // Loads `program` embedded as a symbolic TrueType font (objects 10 to 12).
+  std::shared_ptr<const font::Font> LoadSymbolicTrueType(const std::string& program) {
+    return Object(10,
+                  "<< /Type /Font /Subtype /TrueType /BaseFont /Squares "
+                  "/FontDescriptor 11 0 R >>")
+        .Object(11, "<< /Type /FontDescriptor /Flags 4 /FontFile2 12 0 R >>")
+        .Stream(12, "", program)
+        .Load(10);
+  }
   QPDFObjectHandle Get(int number) {
     Open();
     return qpdf_->getObjectByID(number, 0);

@@ -116,14 +116,7 @@ TEST(HintedOutlineTest, BrokenTrueTypeBytecodeDoesNotBreakTheGlyph) {
     TrueTypeBuilder program = c.program;
     program.Cmap({3, 0, {{0xF041, 1}}});
     FontFixture fixture;
-    std::shared_ptr<const Font> font =
-        fixture
-            .Object(10,
-                    "<< /Type /Font /Subtype /TrueType /BaseFont /Squares "
-                    "/FontDescriptor 11 0 R >>")
-            .Object(11, "<< /Type /FontDescriptor /Flags 4 /FontFile2 12 0 R >>")
-            .Stream(12, "", program.Build())
-            .Load(10);
+    std::shared_ptr<const Font> font = fixture.LoadSymbolicTrueType(program.Build());
     const geom::Path* plain = font->GlyphOutline('A');
     ASSERT_NE(plain, nullptr);
     std::unique_ptr<geom::Path> hinted = font->HintedGlyphOutline('A', 100, 100);

@@ -160,13 +160,7 @@ TEST(GlyphCacheTest, FontsWithBrokenOrTrickyHintingStillDraw) {
     font::TrueTypeBuilder program = c.program;
     program.Cmap({3, 0, {{0xF041, 1}}});
     FontFixture fixture;
-    auto font = fixture
-                    .Object(10,
-                            "<< /Type /Font /Subtype /TrueType /BaseFont /Squares "
-                            "/FontDescriptor 11 0 R >>")
-                    .Object(11, "<< /Type /FontDescriptor /Flags 4 /FontFile2 12 0 R >>")
-                    .Stream(12, "", program.Build())
-                    .Load(10);
+    auto font = fixture.LoadSymbolicTrueType(program.Build());
     GlyphCache cache;
     // The glyph is a square of 50 units: 6 by 6 pixels at 120 pixels per em.
     const GlyphMask* mask =
