@@ -92,7 +92,8 @@ void PrintInfo(FPDF_DOCUMENT document, int page_index) {
   }
 }
 
-// Writes the BGRA rows as an 8-bit RGBA PNG.
+// Writes the BGRA rows as an 8-bit RGB PNG: pages are drawn over opaque white, so alpha
+// carries nothing.
 bool WritePng(const char* path, const RenderPageResult& image) {
   FILE* file = std::fopen(path, "wb");
   if (!file) return false;
@@ -104,23 +105,22 @@ bool WritePng(const char* path, const RenderPageResult& image) {
     png_destroy_write_struct(&png, nullptr);
     return false;
   }
-  std::vector<unsigned char> row(static_cast<size_t>(image.width) * 4);
+  std::vector<unsigned char> row(static_cast<size_t>(image.width) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   const unsigned char* pixels = static_cast<const unsigned char*>(image.buffer);
   for (int y = 0; y < image.height; ++y) {
     const unsigned char* source = pixels + static_cast<size_t>(y) * image.stride;
     for (int x = 0; x < image.width; ++x) {
-      row[4 * x] = source[4 * x + 2];
-      row[4 * x + 1] = source[4 * x + 1];
-      row[4 * x + 2] = source[4 * x];
-      row[4 * x + 3] = source[4 * x + 3];
+      row[3 * x] = source[4 * x + 2];
+      row[3 * x + 1] = source[4 * x + 1];
+      row[3 * x + 2] = source[4 * x];
     }
     png_write_row(png, row.data());
   }
