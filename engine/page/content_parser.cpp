@@ -135,6 +135,10 @@ class Interpreter {
   // Interprets one content stream; the graphics state carries over to the next.
   void Run(std::string_view bytes);
 
+  // A W or W* left without its path-painting operator at the end of the content.
+  bool clip_pending() const { return clip_pending_; }
+  geom::FillRule clip_rule() const { return clip_rule_; }
+
  private:
   using Token = ContentLexer::Token;
 
@@ -847,6 +851,12 @@ void Interpreter::DrawForm(QPDFObjectHandle form) {
     Interpreter child(session_, context, &object->objects, nullptr);
     child.set_marked(marked_);
     child.Run(*bytes);
+    // A form that ends with a dangling W hands it to the caller's next painting operator,
+    // as other readers do.
+    if (child.clip_pending()) {
+      clip_pending_ = true;
+      clip_rule_ = child.clip_rule();
+    }
   }
   session_.active_forms.erase(id);
 

@@ -515,6 +515,18 @@ TEST_F(ContentParserTest, FormXObjects) {
   EXPECT_FLOAT_EQ(parsed.objects[1]->state->fill_alpha, 0.3f);
 }
 
+TEST_F(ContentParserTest, DanglingClipAtFormEndClipsWithTheCallersNextPath) {
+  AddResource("/XObject", "/Fm0",
+              Stream("<< /Subtype /Form /BBox [0 0 100 100] >>", "0 0 5 5 re f W*"));
+  ParsedContent parsed = Parse("/Fm0 Do 10 10 20 20 re f 0 0 50 50 re f");
+  ASSERT_EQ(parsed.objects.size(), 3u);
+  EXPECT_EQ(parsed.objects[1]->state->clip, nullptr);
+  const ClipNode* clip = parsed.objects[2]->state->clip.get();
+  ASSERT_NE(clip, nullptr);
+  ExpectRect(clip->bounds, 10, 10, 30, 30);
+  EXPECT_EQ(clip->rule, geom::FillRule::kEvenOdd);
+}
+
 TEST_F(ContentParserTest, FormsWithoutResourcesUseTheParents) {
   AddResource("/ExtGState", "/GS0", QPDFObjectHandle::parse("<< /LW 7 >>"));
   AddResource("/XObject", "/Fm0",
