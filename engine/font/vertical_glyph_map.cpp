@@ -73,11 +73,11 @@ class GsubParser {
 
  private:
   // The feature indices of every language system of every script.
-  std::set<uint16_t> ReachableFeatures(size_t script_list) const {
+  std::set<uint16_t> ReachableFeatures(size_t script_list) {
     std::set<uint16_t> features;
     uint16_t script_count;
     if (!reader_.U16(script_list, &script_count)) return features;
-    for (size_t i = 0; i < script_count; ++i) {
+    for (size_t i = 0; i < script_count && Spend(); ++i) {
       uint16_t script_offset;
       if (!reader_.U16(script_list + 2 + 6 * i + 4, &script_offset)) break;
       size_t script = script_list + script_offset;
@@ -86,7 +86,7 @@ class GsubParser {
         continue;
       }
       if (default_lang_sys != 0) AddLangSysFeatures(script + default_lang_sys, &features);
-      for (size_t j = 0; j < lang_sys_count; ++j) {
+      for (size_t j = 0; j < lang_sys_count && Spend(); ++j) {
         uint16_t lang_sys_offset;
         if (!reader_.U16(script + 4 + 6 * j + 4, &lang_sys_offset)) break;
         AddLangSysFeatures(script + lang_sys_offset, &features);
@@ -95,11 +95,11 @@ class GsubParser {
     return features;
   }
 
-  void AddLangSysFeatures(size_t lang_sys, std::set<uint16_t>* features) const {
+  void AddLangSysFeatures(size_t lang_sys, std::set<uint16_t>* features) {
     uint16_t required, count;
     if (!reader_.U16(lang_sys + 2, &required) || !reader_.U16(lang_sys + 4, &count)) return;
     if (required != 0xFFFF) features->insert(required);
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && Spend(); ++i) {
       uint16_t index;
       if (!reader_.U16(lang_sys + 6 + 2 * i, &index)) break;
       features->insert(index);
@@ -108,7 +108,7 @@ class GsubParser {
 
   // The lookup indices of the reachable features tagged `tag`.
   std::set<uint16_t> FeatureLookups(size_t feature_list, const std::set<uint16_t>& features,
-                                    std::string_view tag) const {
+                                    std::string_view tag) {
     std::set<uint16_t> lookups;
     uint16_t feature_count;
     if (!reader_.U16(feature_list, &feature_count)) return lookups;
@@ -121,7 +121,7 @@ class GsubParser {
           !reader_.U16(record + 4, &offset) || !reader_.U16(feature_list + offset + 2, &count)) {
         continue;
       }
-      for (size_t i = 0; i < count; ++i) {
+      for (size_t i = 0; i < count && Spend(); ++i) {
         uint16_t lookup;
         if (!reader_.U16(feature_list + offset + 4 + 2 * i, &lookup)) break;
         lookups.insert(lookup);
@@ -133,7 +133,7 @@ class GsubParser {
   void ReadLookup(size_t lookup) {
     uint16_t type, count;
     if (!reader_.U16(lookup, &type) || !reader_.U16(lookup + 4, &count)) return;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && Spend(); ++i) {
       uint16_t offset;
       if (!reader_.U16(lookup + 6 + 2 * i, &offset)) break;
       size_t subtable = lookup + offset;
@@ -202,6 +202,8 @@ class GsubParser {
     }
   }
 
+  // Every step over the table's records spends from one budget: records may all point at
+  // the same large table, which would otherwise be walked once per reference.
   bool Spend() {
     if (budget_ == 0) return false;
     --budget_;

@@ -18,7 +18,7 @@ class VerticalGlyphMap {
  public:
   // GSUB tables larger than this are ignored.
   static constexpr size_t kMaxTableSize = 16u << 20;
-  // Coverage entries read at most, over all subtables.
+  // Records and coverage entries read at most, over the whole table.
   static constexpr size_t kMaxCoverageEntries = 1u << 20;
 
   // Reads the substitutions of a raw GSUB table. A malformed table (offsets beyond the table,

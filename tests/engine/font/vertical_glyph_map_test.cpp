@@ -239,6 +239,56 @@ TEST(VerticalGlyphMapTest, MalformedTablesGiveNoSubstitution) {
   EXPECT_EQ(bounded.size(), 0x10000u);
 }
 
+// Records that all point at one large record list: each reference would walk the whole
+// list again (scripts x language systems x features, features x lookups x subtables).
+// Parsing stops at the work budget instead.
+TEST(VerticalGlyphMapTest, SharedRecordListsAreWalkedWithinTheBudget) {
+  constexpr uint16_t kCount = 0x4000;
+  auto header = [](uint16_t feature_list, uint16_t lookup_list) {
+    std::string out;
+    PutU16(&out, 1);
+    PutU16(&out, 0);
+    PutU16(&out, 10);
+    PutU16(&out, feature_list);
+    PutU16(&out, lookup_list);
+    return out;
+  };
+  auto fill = [](size_t words, uint16_t value) {
+    std::string out;
+    for (size_t i = 0; i < words; ++i) PutU16(&out, value);
+    return out;
+  };
+  // Every field reads kCount: kCount scripts share one script of kCount language systems
+  // sharing one language system of kCount feature indices.
+  std::string cube = header(10, 10) + fill(4 * kCount + 16, kCount);
+  // One reachable "vert" feature naming kCount lookups, every lookup offset pointing at the
+  // same lookup of kCount subtables.
+  std::string lookups_body;
+  PutU16(&lookups_body, 1);
+  lookups_body += "DFLT";
+  PutU16(&lookups_body, 8);
+  PutU16(&lookups_body, 4);
+  PutU16(&lookups_body, 0);
+  PutU16(&lookups_body, 0);
+  PutU16(&lookups_body, 0xFFFF);
+  PutU16(&lookups_body, 1);
+  PutU16(&lookups_body, 0);
+  const size_t feature_list = 10 + lookups_body.size();
+  PutU16(&lookups_body, 1);
+  lookups_body += "vert";
+  PutU16(&lookups_body, 8);
+  PutU16(&lookups_body, 0);
+  PutU16(&lookups_body, kCount);
+  for (uint16_t i = 0; i < kCount; ++i) PutU16(&lookups_body, i);
+  const size_t lookup_list = 10 + lookups_body.size();
+  std::string shared_lookups =
+      header(static_cast<uint16_t>(feature_list), static_cast<uint16_t>(lookup_list)) +
+      lookups_body + fill(2 * kCount + 16, kCount);
+  for (const std::string& gsub : {cube, shared_lookups}) {
+    EXPECT_TRUE(VerticalGlyphMap::FromGsub(gsub).empty());
+  }
+}
+
 // A face's table is kept when its substitutions look like vertical forms: the same ink size,
 // upright or turned a quarter. Glyph boxes: 1 wide, 2 tall, 3 and 4 small squares, 5 large.
 TEST(VerticalGlyphMapTest, FaceTablesMustLookVertical) {
