@@ -156,7 +156,7 @@ TEST_F(RenderTest, AntialiasingFlagForPaths) {
 }
 
 TEST_F(RenderTest, DeviceRectangleOffsetsAndScales) {
-  // Spec example: start (-100, -50), size 1000 by 800 into 100 by 50 gives the pixels (100,
+  // Start (-100, -50), size 1000 by 800 into 100 by 50 gives the pixels (100,
   // 50) to (199, 99) of the whole 1000 by 800 image.
   Load("1 0 0 rg 10 10 m 90 20 l 50 95 l f 0 0 1 RG 3 w 5 5 m 95 95 l S");
   const std::vector<uint8_t> whole = Render(4, 1000, 800, 0);
