@@ -154,6 +154,8 @@ void DrawAnnotations(page::Page& page, PageRenderer& renderer) {
       continue;
     }
     if (!DrawAppearanceStream(page, annot, renderer)) DrawBuiltAppearance(page, annot, renderer);
+    // Each annotation's objects are freed once it is drawn.
+    renderer.ForgetDrawnObjects();
   }
 }
 

@@ -109,6 +109,14 @@ PageRenderer::PageRenderer(doc::Document& document, page::Page* page, Canvas& ca
 
 PageRenderer::~PageRenderer() = default;
 
+void PageRenderer::ForgetDrawnObjects() {
+  clips_.clear();
+  masked_clips_.clear();
+  clip_bytes_ = 0;
+  soft_masks_.clear();
+  form_traits_.clear();
+}
+
 void PageRenderer::Draw(const page::PageObjectList& objects, const QPDFObjectHandle& resources,
                         const geom::Matrix& base_matrix) {
   const Content saved = content_;
@@ -266,16 +274,22 @@ std::shared_ptr<const PageRenderer::MaskValues> PageRenderer::SoftMaskFor(
       }
       mask_box = any ? DeviceBounds(painted, 1).Intersect(mask_box) : geom::IntRect();
     }
+    // Past the layer budget the mask's group is not drawn and the mask is its backdrop.
+    const size_t mask_bytes = static_cast<size_t>(mask_box.Width()) * mask_box.Height() * 5;
+    if (*layer_bytes_ + mask_bytes > kMaxLayerBytes) mask_box = geom::IntRect();
     result->box = mask_box;
     if (!mask_box.IsEmpty()) {
       // The mask's group is isolated: drawn onto transparency, then seen over the backdrop.
       Layer layer(mask_box);
+      *layer_bytes_ += mask_bytes;
       {
         PageRenderer renderer(document_, page_, layer, device_, ClipRegion(mask_box), options_,
                               depth_ + 1);
         renderer.set_optional_content(optional_content_);
+        renderer.share_layer_budget(*this);
         renderer.Draw(parsed.objects, resources, form_to_page);
       }
+      *layer_bytes_ -= mask_bytes;
       result->values.resize(static_cast<size_t>(mask_box.Width()) * mask_box.Height());
       for (int y = mask_box.top; y < mask_box.bottom; ++y) {
         const uint8_t* src = layer.Row(y);
@@ -316,6 +330,7 @@ bool PageRenderer::RenderPatternCell(const QPDFObjectHandle& pattern, Bitmap& ta
   BitmapCanvas canvas(target, false, false);
   PageRenderer renderer(document_, page_, canvas, pattern_to_bitmap,
                         ClipRegion({0, 0, target.width(), target.height()}), options_, depth_ + 1);
+  renderer.share_layer_budget(*this);
   renderer.Draw(parsed.objects, context.resources, geom::Matrix());
   return true;
 }
@@ -546,6 +561,7 @@ void PageRenderer::DrawType3Text(const page::TextObject& text, const ClipRegion&
     }
     PageRenderer renderer(document_, page_, *canvas_, glyph_to_device, clip, options_, depth_ + 1);
     if (uncoloured) renderer.set_forced_color(fill_paint.color);
+    renderer.share_layer_budget(*this);
     renderer.set_optional_content(optional_content_);
     QPDFObjectHandle resources = font->Resources();
     renderer.Draw(glyph->objects, resources.isDictionary() ? resources : content_.resources,
@@ -680,17 +696,17 @@ void PageRenderer::DrawPage(const page::PageObjectList& objects,
     return;
   }
   const size_t bytes = static_cast<size_t>(box.Width()) * box.Height() * 4;
-  if (layer_bytes_ + bytes > kMaxLayerBytes) {
+  if (*layer_bytes_ + bytes > kMaxLayerBytes) {
     Draw(objects, resources, geom::Matrix());
     return;
   }
   Layer layer(box);
-  layer_bytes_ += bytes;
+  *layer_bytes_ += bytes;
   Canvas* saved = canvas_;
   canvas_ = &layer;
   Draw(objects, resources, geom::Matrix());
   canvas_ = saved;
-  layer_bytes_ -= bytes;
+  *layer_bytes_ -= bytes;
   LayerSource source(layer);
   Paint paint;
   paint.source = &source;
@@ -737,21 +753,21 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
   const bool from_backdrop = !isolated && traits.blends;
   // A layer's pixels, and with a backdrop its copy and the group's own alpha.
   const size_t bytes = static_cast<size_t>(box.Width()) * box.Height() * (from_backdrop ? 9 : 4);
-  if (layer_bytes_ + bytes > kMaxLayerBytes) {
+  if (*layer_bytes_ + bytes > kMaxLayerBytes) {
     ++depth_;
     Draw(form.objects, resources, form.matrix);
     --depth_;
     return;
   }
   Layer layer(box, from_backdrop ? canvas_ : nullptr, knockout);
-  layer_bytes_ += bytes;
+  *layer_bytes_ += bytes;
   Canvas* saved = canvas_;
   canvas_ = &layer;
   ++depth_;
   Draw(form.objects, resources, form.matrix);
   --depth_;
   canvas_ = saved;
-  layer_bytes_ -= bytes;
+  *layer_bytes_ -= bytes;
   layer.RemoveBackdrop();
   LayerSource source(layer);
   Paint paint;

@@ -52,8 +52,15 @@ class PageRenderer {
   // canvas holds (the host's paper), so blend modes on the page never blend with it.
   void DrawPage(const page::PageObjectList& objects, const QPDFObjectHandle& resources);
 
+  // Forgets what was worked out for drawn objects (clips, soft masks, group traits), which are
+  // keyed by the objects' addresses: call it before the objects drawn so far are freed, so
+  // that objects parsed later at the same addresses are not taken for them.
+  void ForgetDrawnObjects();
+
   // Draws every shape in this colour, keeping its alpha (uncoloured Type 3 glyphs).
   void set_forced_color(Rgba color) { forced_color_ = color; }
+  // Counts this renderer's layers against the budget of `parent`, which outlives it.
+  void share_layer_budget(PageRenderer& parent) { layer_bytes_ = parent.layer_bytes_; }
 
   // Hides content in optional content groups that are off; null shows everything.
   void set_optional_content(std::shared_ptr<OptionalContent> optional_content) {
@@ -129,8 +136,10 @@ class PageRenderer {
   std::unordered_map<const page::SoftMask*, std::shared_ptr<const MaskValues>> soft_masks_;
   size_t clip_bytes_ = 0;
   std::unordered_map<const page::FormObject*, ContentTraits> form_traits_;
-  // Bytes held by the group layers being drawn into.
-  size_t layer_bytes_ = 0;
+  // Bytes held by the layers being drawn into, counted over this renderer and the renderers
+  // nested in it (soft masks, pattern cells, glyph procedures), which share the parent's count.
+  size_t own_layer_bytes_ = 0;
+  size_t* layer_bytes_ = &own_layer_bytes_;
 };
 
 }  // namespace engine::render
