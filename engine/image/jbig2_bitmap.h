@@ -13,6 +13,9 @@ constexpr int64_t kJbig2MaxPagePixels = int64_t{1} << 27;
 constexpr int kJbig2MaxDimension = 1 << 17;
 constexpr size_t kJbig2MaxSymbolPixels = size_t{1} << 27;
 constexpr uint32_t kJbig2MaxSymbols = 1u << 20;
+// Bounds the regions of one image together (their pixels), and so the intermediate regions
+// kept and the work of decoding them.
+constexpr int64_t kJbig2MaxRegionPixels = int64_t{1} << 28;
 // Bounds the work of a text or halftone region: the pixels it may place.
 constexpr int64_t kJbig2MaxPlacedPixels = int64_t{1} << 28;
 

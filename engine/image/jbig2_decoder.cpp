@@ -287,7 +287,9 @@ bool Jbig2Decoder::HandleSegment(const Segment& segment, const uint8_t* data, si
   // Every region segment draws on the page and starts with its information field.
   Jbig2Reader reader(data, size);
   Jbig2RegionInfo info;
-  return have_page_ && ReadRegionInfo(&reader, &info) && (this->*region)(segment, info, &reader);
+  if (!have_page_ || !ReadRegionInfo(&reader, &info)) return false;
+  region_pixels_ += static_cast<int64_t>(info.width) * info.height;
+  return region_pixels_ <= kJbig2MaxRegionPixels && (this->*region)(segment, info, &reader);
 }
 
 bool Jbig2Decoder::PageInformation(const uint8_t* data, size_t size) {

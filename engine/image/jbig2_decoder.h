@@ -66,6 +66,8 @@ class Jbig2Decoder {
   // Exported symbols of symbol dictionary segments, by segment number.
   std::map<uint32_t, std::vector<std::shared_ptr<const Jbig2Bitmap>>> symbols_;
   size_t symbol_pixels_ = 0;
+  // Pixels of the regions decoded so far.
+  int64_t region_pixels_ = 0;
   // Patterns of pattern dictionary segments, by segment number.
   std::map<uint32_t, std::vector<std::shared_ptr<const Jbig2Bitmap>>> patterns_;
   // Intermediate regions, by segment number, for refinement.
