@@ -94,6 +94,11 @@ TEST(Jbig2DecoderTest, DecodesSegmentStreams) {
        PageInfo(0, 8, 0xFFFFFFFF) + MmrRegion(1, 8, 1, 0, 0, 0, kBlackRow) + Segment(2, 50, U32(1)),
        "",
        {"00000000", "11111111"}},
+      {"regions far off the page at the extreme positions",
+       PageInfo(0, 8, 2) + MmrRegion(1, 8, 2, INT32_MIN, 0, 0, kTwoRows) +
+           MmrRegion(2, 8, 2, 0, INT32_MAX, 0, kTwoRows),
+       "",
+       {"11111111", "11111111"}},
       {"page information in the globals",
        MmrRegion(1, 8, 2, 0, 0, 0, kTwoRows),
        PageInfo(0, 8, 2),
