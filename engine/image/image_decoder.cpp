@@ -113,6 +113,9 @@ class PlaneDecoder {
   // Sets up the converter for samples of `format` arriving at `reduction` already.
   void Prepare(const SampleFormat& format, int reduction, int factor_x, int factor_y,
                std::shared_ptr<const color::ColorSpace> space, bool dict_decode);
+  // Sets up the converter for one bit per pixel from a bilevel decoder; false when the
+  // colour space takes more than one component.
+  bool PrepareBilevel(int factor_x, int factor_y);
   bool ReadRaw();
   bool ReadEncoded(std::string* data);
   bool DecodeDct(int factor_x, int factor_y);
@@ -252,13 +255,7 @@ bool PlaneDecoder::DecodeCcitt(int factor_x, int factor_y) {
         std::clamp(IntEntry(params_, "/Columns", nullptr, 1728), 1, kMaxImageDimension);
     params.black_is_1 = BoolEntry(params_, "/BlackIs1", nullptr);
   }
-  SampleFormat format;
-  format.width = width_;
-  format.height = height_;
-  format.components = 1;
-  format.bits = 1;
-  if (kind_ == PlaneKind::kColor && space_->components() != 1) return false;
-  Prepare(format, 1, factor_x, factor_y, space_, true);
+  if (!PrepareBilevel(factor_x, factor_y)) return false;
   CcittDecoder decoder(reinterpret_cast<const uint8_t*>(data.data()), data.size(), params);
   return decoder.Decode(width_, height_, converter_.get()) > 0;
 }
@@ -330,14 +327,19 @@ bool PlaneDecoder::DecodeJbig2(int factor_x, int factor_y) {
   }
   Jbig2Decoder decoder;
   if (!decoder.Decode(globals, data)) return false;
+  if (!PrepareBilevel(factor_x, factor_y)) return false;
+  return decoder.Rows(width_, height_, converter_.get()) > 0;
+}
+
+bool PlaneDecoder::PrepareBilevel(int factor_x, int factor_y) {
+  if (kind_ == PlaneKind::kColor && space_->components() != 1) return false;
   SampleFormat format;
   format.width = width_;
   format.height = height_;
   format.components = 1;
   format.bits = 1;
-  if (kind_ == PlaneKind::kColor && space_->components() != 1) return false;
   Prepare(format, 1, factor_x, factor_y, space_, true);
-  return decoder.Rows(width_, height_, converter_.get()) > 0;
+  return true;
 }
 
 bool PlaneDecoder::Decode(int factor_x, int factor_y, Plane* out) {
