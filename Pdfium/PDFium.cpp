@@ -13,8 +13,7 @@
 std::mutex lockObj;
 std::atomic<bool> initCompleted{false};
 
-FPDF_DOCUMENT InternalLoadDocument(const char* path, const char* password,
-                                   unsigned long* error) {
+FPDF_DOCUMENT InternalLoadDocument(const char* path, const char* password, unsigned long* error) {
   FPDF_DOCUMENT document = FPDF_LoadDocument(path, password);
   pdfium::StoreError(error, FPDF_GetLastError());
   return document;
@@ -72,10 +71,9 @@ int PDFium_GetPageCount(FPDF_DOCUMENT document) {
   return pdfium::Guarded(0, [&] { return FPDF_GetPageCount(document); });
 }
 
-int PDFium_GetPageSizeByIndex(FPDF_DOCUMENT document, int index, double* width,
-                              double* height) {
-  return pdfium::Guarded(
-      0, [&] { return FPDF_GetPageSizeByIndex(document, index, width, height); });
+int PDFium_GetPageSizeByIndex(FPDF_DOCUMENT document, int index, double* width, double* height) {
+  return pdfium::Guarded(0,
+                         [&] { return FPDF_GetPageSizeByIndex(document, index, width, height); });
 }
 
 unsigned long PDFium_GetDocPermissions(FPDF_DOCUMENT document) {
@@ -84,8 +82,7 @@ unsigned long PDFium_GetDocPermissions(FPDF_DOCUMENT document) {
 
 unsigned long PDFium_GetMetaText(FPDF_DOCUMENT document, const char* key, void* buffer,
                                  unsigned long length) {
-  return pdfium::Guarded(0UL,
-                         [&] { return FPDF_GetMetaText(document, key, buffer, length); });
+  return pdfium::Guarded(0UL, [&] { return FPDF_GetMetaText(document, key, buffer, length); });
 }
 
 FPDF_PAGE PDFium_LoadPage(FPDF_DOCUMENT document, int index) {
@@ -105,8 +102,7 @@ double PDFium_GetPageHeight(FPDF_PAGE page) {
 }
 
 int PDFium_PageToDevice(FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y,
-                        int rotate, double page_x, double page_y, int* device_x,
-                        int* device_y) {
+                        int rotate, double page_x, double page_y, int* device_x, int* device_y) {
   return pdfium::Guarded(0, [&] {
     return FPDF_PageToDevice(page, start_x, start_y, size_x, size_y, rotate, page_x, page_y,
                              device_x, device_y);
@@ -114,18 +110,16 @@ int PDFium_PageToDevice(FPDF_PAGE page, int start_x, int start_y, int size_x, in
 }
 
 int PDFium_DeviceToPage(FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y,
-                        int rotate, int device_x, int device_y, double* page_x,
-                        double* page_y) {
+                        int rotate, int device_x, int device_y, double* page_x, double* page_y) {
   return pdfium::Guarded(0, [&] {
-    return FPDF_DeviceToPage(page, start_x, start_y, size_x, size_y, rotate, device_x,
-                             device_y, page_x, page_y);
+    return FPDF_DeviceToPage(page, start_x, start_y, size_x, size_y, rotate, device_x, device_y,
+                             page_x, page_y);
   });
 }
 
 FPDF_BITMAP PDFium_CreateBitmap(int width, int height, int format, void* buffer, int stride) {
-  return pdfium::Guarded(FPDF_BITMAP{}, [&] {
-    return FPDFBitmap_CreateEx(width, height, format, buffer, stride);
-  });
+  return pdfium::Guarded(
+      FPDF_BITMAP{}, [&] { return FPDFBitmap_CreateEx(width, height, format, buffer, stride); });
 }
 
 int PDFium_GetBitmapStride(FPDF_BITMAP bitmap) {
@@ -133,8 +127,7 @@ int PDFium_GetBitmapStride(FPDF_BITMAP bitmap) {
 }
 
 void* PDFium_GetBitmapBuffer(FPDF_BITMAP bitmap) {
-  return pdfium::Guarded(static_cast<void*>(nullptr),
-                         [&] { return FPDFBitmap_GetBuffer(bitmap); });
+  return pdfium::Guarded(static_cast<void*>(nullptr), [&] { return FPDFBitmap_GetBuffer(bitmap); });
 }
 
 void PDFium_FillRectBitmap(FPDF_BITMAP bitmap, int left, int top, int width, int height,

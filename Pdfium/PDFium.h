@@ -8,7 +8,10 @@
 
 #ifdef __cplusplus
 #include <cstddef>
+#include <cstdint>
 extern "C" {
+#else
+#include <stdint.h>
 #endif
 
 /* Library start-up. */
@@ -53,6 +56,76 @@ void PDFium_FFLDraw(FPDF_FORMHANDLE form, FPDF_BITMAP bitmap, FPDF_PAGE page, in
                     int start_y, int size_x, int size_y, int rotate, int flags);
 void PDFium_DestroyBitmap(FPDF_BITMAP bitmap);
 
+/* Bookmarks, actions, destinations and links. Handles are borrowed from the document and
+ * stay valid until it closes. The three string getters return the bytes the whole string
+ * needs, terminator included, and copy only into a buffer at least that long (no partial
+ * copy): ask with a null buffer first. */
+FPDF_BOOKMARK PDFium_GetBookmarkFirstChild(FPDF_DOCUMENT document, FPDF_BOOKMARK bookmark);
+FPDF_BOOKMARK PDFium_GetBookmarkNextSibling(FPDF_DOCUMENT document, FPDF_BOOKMARK bookmark);
+FPDF_ACTION PDFium_GetBookmarkAction(FPDF_BOOKMARK bookmark);
+FPDF_DEST PDFium_GetBookmarkDest(FPDF_DOCUMENT document, FPDF_BOOKMARK bookmark);
+/* UTF-16LE, one unit per character, with a two-byte terminator. */
+unsigned long PDFium_GetBookmarkTitle(FPDF_BOOKMARK bookmark, void* buffer, unsigned long length);
+FPDF_DEST PDFium_GetActionDest(FPDF_DOCUMENT document, FPDF_ACTION action);
+/* UTF-8 with a zero byte. */
+unsigned long PDFium_GetActionFilePath(FPDF_ACTION action, void* buffer, unsigned long length);
+/* The URI's bytes with a zero byte. */
+unsigned long PDFium_GetActionURIPath(FPDF_DOCUMENT document, FPDF_ACTION action, void* buffer,
+                                      unsigned long length);
+/* 0 unsupported, 1 go-to, 2 remote go-to, 3 URI, 4 launch, 5 embedded go-to. */
+unsigned long PDFium_GetActionType(FPDF_ACTION action);
+/* The target page's index, -1 for none. */
+int64_t PDFium_GetDestPageIndex(FPDF_DOCUMENT document, FPDF_DEST dest);
+/* Zoom mode (0 none, 1 XYZ, 2 Fit, 3 FitH, 4 FitV, 5 FitR, 6 FitB, 7 FitBH, 8 FitBV); writes
+ * the parameter count always and up to four parameters. */
+unsigned long PDFium_GetDestView(FPDF_DEST dest, unsigned long* count, float* params);
+/* The link whose rectangle holds the page-space point, the last in the page's list first. */
+FPDF_LINK PDFium_GetLinkAtPoint(FPDF_PAGE page, double x, double y);
+FPDF_ACTION PDFium_GetLinkAction(FPDF_LINK link);
+FPDF_DEST PDFium_GetLinkDest(FPDF_DOCUMENT document, FPDF_LINK link);
+
+/* Text pages and search. Boxes and rectangles are in page space. Close searches before
+ * their text page and text pages before their page. */
+FPDF_TEXTPAGE PDFium_LoadTextPage(FPDF_PAGE page);
+void PDFium_CloseTextPage(FPDF_TEXTPAGE text_page);
+int PDFium_CountTextChars(FPDF_TEXTPAGE text_page);
+/* Writes the text of up to `count` characters from `start` as UTF-16 units and a zero unit
+ * into `result` (room for count + 1 units); returns the units written, the zero included. */
+int PDFium_GetText(FPDF_TEXTPAGE text_page, int start, int count, unsigned short* result);
+double PDFium_GetTextFontSize(FPDF_TEXTPAGE text_page, int index);
+int PDFium_GetTextCharBox(FPDF_TEXTPAGE text_page, int index, double* left, double* right,
+                          double* bottom, double* top);
+/* -1 when no character is near, -3 for a null text page. */
+int PDFium_GetTextCharIndexAtPos(FPDF_TEXTPAGE text_page, double x, double y, double x_tolerance,
+                                 double y_tolerance);
+int PDFium_CountTextRects(FPDF_TEXTPAGE text_page, int start, int count);
+int PDFium_GetTextRect(FPDF_TEXTPAGE text_page, int index, double* left, double* top, double* right,
+                       double* bottom);
+/* Flags: 0x1 match case, 0x2 whole word, 0x4 consecutive. */
+FPDF_SCHHANDLE PDFium_FindTextStart(FPDF_TEXTPAGE text_page, const unsigned short* pattern,
+                                    unsigned long flags, int start_index);
+int PDFium_FindTextNext(FPDF_SCHHANDLE search);
+int PDFium_FindTextPrev(FPDF_SCHHANDLE search);
+int PDFium_GetTextSchResultIndex(FPDF_SCHHANDLE search);
+int PDFium_GetTextSchCount(FPDF_SCHHANDLE search);
+void PDFium_FindTextClose(FPDF_SCHHANDLE search);
+
+/* Forms. An environment lives until the process ends and keeps the record's address; its
+ * callbacks run inside the entry point that causes them, with the lock held, so they must
+ * not call back into this library. */
+FPDF_FORMHANDLE PDFium_FPDFDOCInitFormFillEnvironment(FPDF_DOCUMENT document,
+                                                      FPDF_FORMFILLINFO* info);
+void PDFium_FORMOnAfterLoadPage(FPDF_PAGE page, FPDF_FORMHANDLE form);
+/* 0 runs the page's open action, any other value its close action. */
+void PDFium_FORMDoPageAAction(FPDF_PAGE page, FPDF_FORMHANDLE form, int action_type);
+/* Runs the document's will-close action. */
+void PDFium_DoDocumentAAction(FPDF_FORMHANDLE form);
+void PDFium_FORMDoDocumentJSAction(FPDF_FORMHANDLE form);
+void PDFium_FORMDoDocumentOpenAction(FPDF_FORMHANDLE form);
+/* Field type 0 (all) to 7; colour 0x00BBGGRR. */
+void PDFium_SetFormFieldHighlightColor(FPDF_FORMHANDLE form, int field_type, unsigned long color);
+void PDFium_SetFormFieldHighlightAlpha(FPDF_FORMHANDLE form, unsigned char alpha);
+
 /* Page buffer rendering. The host fills a RenderPageRequest (its layout is fixed to the byte;
  * reserved bytes are never read) and calls RenderPageToByteArray, which renders the page, or
  * the clip rectangle of it, into a new 32-bit BGRA buffer and returns a RenderPageResult, or
@@ -90,6 +163,16 @@ typedef struct RenderPageResult {
 RenderPageResult* RenderPageToByteArray(RenderPageRequest* request);
 /* Releases the result and its buffer; null does nothing. Takes no lock. */
 void FPDFFreeMemory(RenderPageResult* result);
+
+/* Engine records from plain values. GetFPDF_FILEACCESS returns a new reader record holding
+ * its three arguments unchanged (never released; one record may serve many loads).
+ * GetFPDFForm creates a form environment of `document` with a record of the library's own
+ * that calls nothing of the host; null when the engine refuses it. */
+FPDF_FILEACCESS* GetFPDF_FILEACCESS(unsigned long file_length,
+                                    int (*get_block)(void* param, unsigned long position,
+                                                     unsigned char* buffer, unsigned long size),
+                                    void* param);
+FPDF_FORMHANDLE GetFPDFForm(FPDF_DOCUMENT document);
 
 #ifdef __cplusplus
 }

@@ -33,8 +33,7 @@ class RenderTest : public ::testing::Test {
   // `page_entries` go into the page dictionary (such as "/Resources << ... >>"); `objects`
   // are added from number 10 on; `catalog_entries` go into the catalog.
   void Load(const std::string& content, const std::string& page_entries = "",
-            const std::vector<std::string>& objects = {},
-            const std::string& catalog_entries = "") {
+            const std::vector<std::string>& objects = {}, const std::string& catalog_entries = "") {
     Close();
     PdfBuilder builder =
         PdfBuilder::WithPages({"/MediaBox [0 0 100 100] /Contents 4 0 R " + page_entries});
@@ -239,14 +238,15 @@ TEST_F(RenderTest, TransparencyGroupAndSoftMask) {
 TEST_F(RenderTest, OptionalContentOffIsHidden) {
   // Group 10 is off, group 11 on; an OCMD over both with AllOn is therefore hidden, and a
   // form XObject in group 10 too.
-  Load("/OC /Off BDC 1 0 0 rg 0 0 50 50 re f EMC /OC /On BDC 0 1 0 rg 50 0 50 50 re f EMC "
-       "/OC /Both BDC 0 0 1 rg 0 50 50 50 re f EMC /X Do",
-       "/Resources << /Properties << /Off 10 0 R /On 11 0 R /Both << /Type /OCMD /OCGs [10 0 R "
-       "11 0 R] /P /AllOn >> >> /XObject << /X 12 0 R >> >>",
-       {"<< /Type /OCG /Name (off) >>", "<< /Type /OCG /Name (on) >>",
-        "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /OC 10 0 R\nstream\n0 0 0 rg 50 50 "
-        "50 50 re f"},
-       "/OCProperties << /OCGs [10 0 R 11 0 R] /D << /OFF [10 0 R] >> >>");
+  Load(
+      "/OC /Off BDC 1 0 0 rg 0 0 50 50 re f EMC /OC /On BDC 0 1 0 rg 50 0 50 50 re f EMC "
+      "/OC /Both BDC 0 0 1 rg 0 50 50 50 re f EMC /X Do",
+      "/Resources << /Properties << /Off 10 0 R /On 11 0 R /Both << /Type /OCMD /OCGs [10 0 R "
+      "11 0 R] /P /AllOn >> >> /XObject << /X 12 0 R >> >>",
+      {"<< /Type /OCG /Name (off) >>", "<< /Type /OCG /Name (on) >>",
+       "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /OC 10 0 R\nstream\n0 0 0 rg 50 50 "
+       "50 50 re f"},
+      "/OCProperties << /OCGs [10 0 R 11 0 R] /D << /OFF [10 0 R] >> >>");
   const std::vector<uint8_t> p = Render(4, 100, 100, 0);
   EXPECT_EQ(At(p, 25, 75)[3], 0);    // in the group that is off
   EXPECT_EQ(At(p, 75, 75)[1], 255);  // in the group that is on
