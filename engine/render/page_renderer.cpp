@@ -243,19 +243,8 @@ std::shared_ptr<const PageRenderer::MaskValues> PageRenderer::SoftMaskFor(
 
     // The transfer function, as a table over the 256 mask values.
     uint8_t transfer[256];
-    for (int i = 0; i < 256; ++i) transfer[i] = static_cast<uint8_t>(i);
-    QPDFObjectHandle tr = dict.getKey("/TR");
-    if (tr.isDictionary() || tr.isStream()) {
-      std::unique_ptr<color::Function> function = color::ParseFunction(tr);
-      if (function && function->inputs() == 1 && function->outputs() >= 1 &&
-          function->outputs() <= color::kMaxComponents) {
-        float out[color::kMaxComponents];
-        for (int i = 0; i < 256; ++i) {
-          const float in = i / 255.0f;
-          function->Call(&in, out);
-          transfer[i] = ToByte(out[0]);
-        }
-      }
+    if (!color::SampleTransfer(dict.getKey("/TR"), transfer)) {
+      for (int i = 0; i < 256; ++i) transfer[i] = static_cast<uint8_t>(i);
     }
     result = std::make_shared<MaskValues>();
     // Beyond the group's bounding box the mask is the backdrop as it is: the group, and
@@ -335,14 +324,16 @@ bool PageRenderer::RenderPatternCell(const QPDFObjectHandle& pattern, Bitmap& ta
   return true;
 }
 
-bool PageRenderer::MakePaint(const color::Color& color, float alpha, page::BlendMode blend,
-                             const geom::IntRect& area, Paint* paint,
-                             std::unique_ptr<PaintSource>* source) {
+bool PageRenderer::MakePaint(const color::Color& color, float alpha,
+                             const page::GraphicsState& state, const geom::IntRect& area,
+                             Paint* paint, std::unique_ptr<PaintSource>* source) {
   const uint8_t a = ToByte(alpha);
   if (a == 0) return false;
   paint->source = nullptr;
-  paint->blend = blend;
+  paint->blend = state.blend;
+  paint->transfer = state.transfer.get();
   if (forced_color_) {
+    paint->transfer = nullptr;
     paint->color = *forced_color_;
     paint->color.a = static_cast<uint8_t>(Div255(forced_color_->a * a));
     return true;
@@ -445,8 +436,7 @@ void PageRenderer::DrawPath(const page::PathObject& path, const ClipRegion& clip
   const geom::Matrix to_device = state.ctm.Then(device_);
   Paint paint;
   std::unique_ptr<PaintSource> source;
-  if (path.fill &&
-      MakePaint(state.fill, state.fill_alpha, state.blend, clip.box(), &paint, &source)) {
+  if (path.fill && MakePaint(state.fill, state.fill_alpha, state, clip.box(), &paint, &source)) {
     Rasterizer rasterizer(clip.box(), options_.path_antialias);
     rasterizer.SetFillRule(path.fill_rule);
     if (rasterizer.AddFill(path.path, to_device)) {
@@ -454,7 +444,7 @@ void PageRenderer::DrawPath(const page::PathObject& path, const ClipRegion& clip
     }
   }
   if (path.stroke &&
-      MakePaint(state.stroke, state.stroke_alpha, state.blend, clip.box(), &paint, &source)) {
+      MakePaint(state.stroke, state.stroke_alpha, state, clip.box(), &paint, &source)) {
     Rasterizer rasterizer(clip.box(), options_.path_antialias);
     if (rasterizer.AddStroke(path.path, to_device, state.line)) {
       SpanPainter(*canvas_, clip, paint).Fill(rasterizer);
@@ -478,7 +468,7 @@ void PageRenderer::DrawText(const page::TextObject& text, const ClipRegion& clip
 
   Paint paint;
   std::unique_ptr<PaintSource> source;
-  if (fill && MakePaint(state.fill, state.fill_alpha, state.blend, clip.box(), &paint, &source)) {
+  if (fill && MakePaint(state.fill, state.fill_alpha, state, clip.box(), &paint, &source)) {
     SpanPainter painter(*canvas_, clip, paint);
     GlyphCache& cache = document_.cache<GlyphCache>();
     // Sub-pixel coverage only for filled text straight onto a bitmap that shows it; clip
@@ -523,8 +513,7 @@ void PageRenderer::DrawText(const page::TextObject& text, const ClipRegion& clip
     }
     if (have_large) painter.Fill(large);
   }
-  if (stroke &&
-      MakePaint(state.stroke, state.stroke_alpha, state.blend, clip.box(), &paint, &source)) {
+  if (stroke && MakePaint(state.stroke, state.stroke_alpha, state, clip.box(), &paint, &source)) {
     Rasterizer rasterizer(clip.box(), options_.text_antialias);
     bool any = false;
     for (size_t i = 0; i < text.chars.size(); ++i) {
@@ -545,7 +534,7 @@ void PageRenderer::DrawType3Text(const page::TextObject& text, const ClipRegion&
   Paint fill_paint;
   std::unique_ptr<PaintSource> unused;
   const bool have_fill =
-      MakePaint(state.fill, state.fill_alpha, state.blend, clip.box(), &fill_paint, &unused);
+      MakePaint(state.fill, state.fill_alpha, state, clip.box(), &fill_paint, &unused);
   const geom::Matrix user_to_device = state.ctm.Then(device_);
   Type3GlyphCache& cache = document_.cache<Type3GlyphCache>();
   for (size_t i = 0; i < text.chars.size(); ++i) {
@@ -560,7 +549,8 @@ void PageRenderer::DrawType3Text(const page::TextObject& text, const ClipRegion&
       continue;
     }
     PageRenderer renderer(document_, page_, *canvas_, glyph_to_device, clip, options_, depth_ + 1);
-    if (uncoloured) renderer.set_forced_color(fill_paint.color);
+    if (uncoloured)
+      renderer.set_forced_color(ThroughTransfer(fill_paint.color, state.transfer.get()));
     renderer.share_layer_budget(*this);
     renderer.set_optional_content(optional_content_);
     QPDFObjectHandle resources = font->Resources();
@@ -590,10 +580,11 @@ void PageRenderer::DrawImage(const page::ImageObject& object, const ClipRegion& 
     Paint paint;
     paint.color.a = ToByte(state.fill_alpha);
     paint.blend = state.blend;
+    paint.transfer = state.transfer.get();
     std::unique_ptr<PaintSource> pattern;
     if (!region->IsEmpty() &&
         (!decoded->is_stencil ||
-         MakePaint(state.fill, state.fill_alpha, state.blend, region->box(), &paint, &pattern))) {
+         MakePaint(state.fill, state.fill_alpha, state, region->box(), &paint, &pattern))) {
       // Image pixel space (y down, a unit per pixel) onto the unit square, then the CTM.
       const geom::Matrix image_to_device =
           geom::Matrix(1.0f / decoded->width, 0, 0, -1.0f / decoded->height, 0, 1).Then(to_device);
@@ -639,6 +630,7 @@ void PageRenderer::DrawShading(const page::ShadingObject& object, const ClipRegi
   paint.color.a = alpha;
   paint.source = source.get();
   paint.blend = state.blend;
+  paint.transfer = state.transfer.get();
   SpanPainter painter(*canvas_, clip, paint);
   for (int y = area.top; y < area.bottom; ++y) painter.Span(y, area.left, area.Width(), nullptr);
 }

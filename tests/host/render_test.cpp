@@ -235,6 +235,46 @@ TEST_F(RenderTest, TransparencyGroupAndSoftMask) {
   EXPECT_EQ(At(p, 75, 90)[3], 0);
 }
 
+// Transfer functions map the colours that fills, images and shadings paint: TR inverts,
+// TR2 (an array for red, green and blue) wins over TR, /Default switches it off, and a
+// transparency group is not mapped a second time.
+TEST_F(RenderTest, TransferFunctions) {
+  const std::string invert = "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>";
+  Load(
+      "/Inv gs 0.2 0.4 0.6 rg 0 80 50 20 re f q 50 0 0 20 50 80 cm /Im Do Q "
+      "/Both gs 0.2 0.4 0.6 rg 0 60 50 20 re f /Off gs 0.2 0.4 0.6 rg 50 60 50 20 re f "
+      "/Inv gs q 0 40 50 20 re W n /Sh sh Q /G Do",
+      "/Resources << /ExtGState << /Inv << /TR " + invert + " >> /Both << /TR " + invert +
+          " /TR2 [/Identity " + invert +
+          " /Identity /Identity] >> /Off << /TR /Default >> >> "
+          "/XObject << /Im 10 0 R /G 11 0 R >> /Shading << /Sh << /ShadingType 2 /ColorSpace "
+          "/DeviceRGB /Coords [0 0 50 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 1] "
+          "/C1 [0 0 1] /N 1 >> >> >> >>",
+      {"/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
+       "/BitsPerComponent 8\nstream\n\xff\x01\x01",
+       "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >>"
+       "\nstream\n0.2 0.4 0.6 rg 50 40 50 20 re f"});
+  const std::vector<uint8_t> p = Render(4, 100, 100, 0);
+  const struct {
+    const char* what;
+    int x, y;
+    uint8_t b, g, r;
+  } kCases[] = {
+      {"inverted fill", 25, 10, 102, 153, 204},
+      {"inverted image", 75, 10, 254, 254, 0},
+      {"TR2 over TR", 25, 30, 153, 153, 51},
+      {"Default", 75, 30, 153, 102, 51},
+      {"inverted shading", 25, 50, 0, 255, 255},
+      {"group drawn once through it", 75, 50, 102, 153, 204},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(At(p, c.x, c.y)[0], c.b, 1);
+    EXPECT_NEAR(At(p, c.x, c.y)[1], c.g, 1);
+    EXPECT_NEAR(At(p, c.x, c.y)[2], c.r, 1);
+  }
+}
+
 TEST_F(RenderTest, OptionalContentOffIsHidden) {
   // Group 10 is off, group 11 on; an OCMD over both with AllOn is therefore hidden, and a
   // form XObject in group 10 too.
