@@ -124,6 +124,7 @@ class Interpreter {
               ParsedContent* result)
       : session_(session),
         resources_(context.resources),
+        fallback_resources_(context.fallback_resources),
         area_(context.area),
         nesting_(context.nesting),
         gs_(context.initial),
@@ -202,8 +203,16 @@ class Interpreter {
   void EndMarked();
   void InlineImage(ContentLexer& lexer);
 
+  // The named resource of `category` in resources_, else in fallback_resources_.
+  QPDFObjectHandle Lookup(const char* category, const std::string& name) {
+    QPDFObjectHandle found = Resource(resources_, category, name);
+    return found.isInitialized() && !found.isNull() ? found
+                                                    : Resource(fallback_resources_, category, name);
+  }
+
   ParseSession& session_;
   QPDFObjectHandle resources_;
+  QPDFObjectHandle fallback_resources_;
   // The spaces g, rg and k set under resources_, resolved on first use.
   std::shared_ptr<const color::ColorSpace> device_spaces_[3];
   geom::Rect area_;
@@ -313,7 +322,7 @@ void Interpreter::Execute(ContentLexer& lexer) {
       break;
     case OpKey("gs"):
       if (const Operand* name = NameArg()) {
-        QPDFObjectHandle dict = Resource(resources_, "/ExtGState", name->text);
+        QPDFObjectHandle dict = Lookup("/ExtGState", name->text);
         if (dict.isDictionary()) ApplyExtGState(session_.document, dict, &Mutable());
       }
       break;
@@ -599,7 +608,7 @@ void Interpreter::SetFont() {
   if (!args || !args[0].IsName() || !args[1].IsNumber()) return;
   TextState& text = Mutable().text;
   text.font_size = args[1].AsFloat();
-  QPDFObjectHandle dict = Resource(resources_, "/Font", args[0].text);
+  QPDFObjectHandle dict = Lookup("/Font", args[0].text);
   if (dict.isDictionary()) {
     text.font_dict = dict;
     text.font = font::LoadFont(session_.document, dict);
@@ -728,7 +737,7 @@ void Interpreter::SetColor(bool fill) {
   if (current.space->family() == color::Family::kPattern) {
     const Operand& last = operands_[count_ - 1];
     if (last.IsName()) {
-      value.pattern = Resource(resources_, "/Pattern", last.text);
+      value.pattern = Lookup("/Pattern", last.text);
       if (!value.pattern.isDictionary() && !value.pattern.isStream()) {
         value.pattern = QPDFObjectHandle();
       }
@@ -766,7 +775,7 @@ void Interpreter::SetDeviceColor(bool fill, size_t n) {
 void Interpreter::DoXObject() {
   const Operand* name = NameArg();
   if (!name) return;
-  QPDFObjectHandle xobject = Resource(resources_, "/XObject", name->text);
+  QPDFObjectHandle xobject = Lookup("/XObject", name->text);
   if (!xobject.isStream()) return;
   QPDFObjectHandle dict = xobject.getDict();
   QPDFObjectHandle subtype = dict.getKey("/Subtype");
@@ -816,6 +825,7 @@ void Interpreter::DrawForm(QPDFObjectHandle form) {
   QPDFObjectHandle resources = dict.getKey("/Resources");
   // Old files leave a form's resources out and mean the page's.
   context.resources = resources.isDictionary() ? resources : resources_;
+  if (!resources.isDictionary()) context.fallback_resources = fallback_resources_;
   context.area = area_;
   context.nesting = nesting_ + 1;
   context.initial = gs_;
@@ -872,7 +882,7 @@ void Interpreter::DrawForm(QPDFObjectHandle form) {
 void Interpreter::PaintShading() {
   const Operand* name = NameArg();
   if (!name) return;
-  QPDFObjectHandle shading = Resource(resources_, "/Shading", name->text);
+  QPDFObjectHandle shading = Lookup("/Shading", name->text);
   if (!shading.isDictionary() && !shading.isStream()) return;
   auto object = std::make_unique<ShadingObject>();
   object->shading = shading;
@@ -896,7 +906,7 @@ void Interpreter::BeginMarked(bool with_properties) {
     if (args[1].IsDict()) {
       properties = args[1].ToObject();
     } else if (args[1].IsName()) {
-      properties = Resource(resources_, "/Properties", args[1].text);
+      properties = Lookup("/Properties", args[1].text);
     }
   }
   marked_ = std::make_shared<const MarkedContent>(MarkedContent{marked_, args[0].text, properties});

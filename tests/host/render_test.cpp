@@ -31,12 +31,14 @@ class RenderTest : public ::testing::Test {
 
   // Loads a one-page document, 100 by 100 points, with `content` as its content stream.
   // `page_entries` go into the page dictionary (such as "/Resources << ... >>"); `objects`
-  // are added from number 10 on; `catalog_entries` go into the catalog.
+  // are added from number 10 on; `catalog_entries` go into the catalog, `tree_entries` into
+  // the page tree's root.
   void Load(const std::string& content, const std::string& page_entries = "",
-            const std::vector<std::string>& objects = {}, const std::string& catalog_entries = "") {
+            const std::vector<std::string>& objects = {}, const std::string& catalog_entries = "",
+            const std::string& tree_entries = "") {
     Close();
-    PdfBuilder builder =
-        PdfBuilder::WithPages({"/MediaBox [0 0 100 100] /Contents 4 0 R " + page_entries});
+    PdfBuilder builder = PdfBuilder::WithPages(
+        {"/MediaBox [0 0 100 100] /Contents 4 0 R " + page_entries}, tree_entries);
     builder.Object(1, "<< /Type /Catalog /Pages 2 0 R " + catalog_entries + " >>");
     builder.Stream(4, "", content);
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -273,6 +275,20 @@ TEST_F(RenderTest, TransferFunctions) {
     EXPECT_NEAR(At(p, c.x, c.y)[1], c.g, 1);
     EXPECT_NEAR(At(p, c.x, c.y)[2], c.r, 1);
   }
+}
+
+// A page that gives Resources of its own but leaves out what the page tree above it shares:
+// names its own resources lack are found there; its own win.
+TEST_F(RenderTest, ResourcesMissingFromThePageComeFromItsAncestors) {
+  Load("/Shared Do /Own Do", "/Resources << /XObject << /Own 11 0 R >> >>",
+       {"/Type /XObject /Subtype /Form /BBox [0 0 100 100]\nstream\n1 0 0 rg 0 0 50 100 re f",
+        "/Type /XObject /Subtype /Form /BBox [0 0 100 100]\nstream\n0 0 1 rg 50 0 50 100 re f",
+        "/Type /XObject /Subtype /Form /BBox [0 0 100 100]\nstream\n0 1 0 rg 0 0 100 100 re f"},
+       "", "/Resources << /XObject << /Shared 10 0 R /Own 12 0 R >> >>");
+  const std::vector<uint8_t> p = Render(4, 100, 100, 0);
+  EXPECT_EQ(At(p, 25, 50)[2], 255);  // the shared form, red
+  EXPECT_EQ(At(p, 75, 50)[0], 255);  // the page's own form, blue, not the tree's green one
+  EXPECT_EQ(At(p, 75, 50)[1], 0);
 }
 
 TEST_F(RenderTest, OptionalContentOffIsHidden) {
