@@ -58,6 +58,7 @@ void Layer::Composite(int x, int y, int len, const uint8_t* covers, page::BlendM
     uint8_t px[3];
     int opacity;
     source(i, px, &opacity);
+    if (gray_) px[0] = px[1] = px[2] = GrayOf(px[0], px[1], px[2]);
     const int shape = covers ? covers[i] : 255;
     if (!knockout_) {
       const int alpha = Div255(opacity * shape);

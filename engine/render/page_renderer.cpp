@@ -82,6 +82,20 @@ bool GroupFlag(QPDFObjectHandle group, const char* key) {
   return value.isBool() && value.getBoolValue();
 }
 
+// Whether a group attributes dictionary's colour space (CS) has one component: DeviceGray,
+// CalGray or a one-component ICC profile.
+bool IsGraySpace(doc::Document& document, QPDFObjectHandle group,
+                 const QPDFObjectHandle& resources) {
+  QPDFObjectHandle cs = group.isDictionary() ? group.getKey("/CS") : QPDFObjectHandle();
+  if (!cs.isName() && !cs.isArray()) return false;
+  std::shared_ptr<const color::ColorSpace> space =
+      color::ResolveColorSpace(document, cs, resources);
+  if (!space || space->components() != 1) return false;
+  const color::Family family = space->family();
+  return family == color::Family::kDeviceGray || family == color::Family::kCalGray ||
+         family == color::Family::kICCBased;
+}
+
 // A clip node of one rectangle given in a space that `m` maps to page space.
 std::shared_ptr<const page::ClipNode> RectClip(const geom::Rect& rect, const geom::Matrix& m) {
   auto node = std::make_shared<page::ClipNode>();
@@ -718,6 +732,7 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
   bool layered = false;
   bool isolated = false;
   bool knockout = false;
+  bool gray = false;
   ContentTraits traits;
   if (group) {
     isolated = GroupFlag(form.group, "/I");
@@ -727,9 +742,12 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
     // gives what its objects give drawn straight onto the backdrop; so do an isolated group
     // whose objects do not blend and a knockout group of opaque objects. Within a knockout
     // group, though, a group is one object.
+    // An isolated group composites in its own colour space: a grey one turns its objects
+    // grey (a non-isolated group composites in its parent's).
+    gray = isolated && IsGraySpace(document_, form.group, resources);
     layered = alpha < 255 || state.blend != page::BlendMode::kNormal || state.soft_mask ||
               (isolated && traits.blends) || (knockout && traits.transparent) ||
-              canvas_->Knockout();
+              canvas_->Knockout() || gray;
   }
   if (!layered) {
     ++depth_;
@@ -752,6 +770,7 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
     return;
   }
   Layer layer(box, from_backdrop ? canvas_ : nullptr, knockout);
+  if (gray) layer.set_gray();
   *layer_bytes_ += bytes;
   Canvas* saved = canvas_;
   canvas_ = &layer;

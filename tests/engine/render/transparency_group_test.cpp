@@ -375,4 +375,37 @@ TEST(TransparencyGroupTest, SoftMaskTransferFunctionAndBackdrop) {
   }
 }
 
+// An isolated group composites in its own colour space: with a grey one (DeviceGray, CalGray,
+// a one-component ICC profile) its objects turn grey, A = (255, 51, 102) to 30% R + 59% G +
+// 11% B = 117, drawn at 0.6 over the paper P in the last case. A non-isolated group and an
+// RGB one keep their colours.
+TEST(TransparencyGroupTest, IsolatedGroupsCompositeInTheirColourSpace) {
+  const struct {
+    const char* name;
+    std::string group;
+    std::string content;
+    Rgb only_a;
+  } kCases[] = {
+      {"DeviceGray",
+       "/Group << /S /Transparency /I true /CS /DeviceGray >>",
+       "/Fm0 Do",
+       {117, 117, 117}},
+      {"CalGray",
+       "/Group << /S /Transparency /I true /CS [/CalGray << /WhitePoint [1 1 1] >>] >>",
+       "/Fm0 Do",
+       {117, 117, 117}},
+      {"grey at 0.6 over the paper",
+       "/Group << /S /Transparency /I true /CS /DeviceGray >>",
+       std::string(kPaper) + " /Op6 gs /Fm0 Do",
+       {152, 131, 91}},
+      {"non-isolated", "/Group << /S /Transparency /CS /DeviceGray >>", "/Fm0 Do", {255, 51, 102}},
+      {"RGB", "/Group << /S /Transparency /I true /CS /DeviceRGB >>", "/Fm0 Do", {255, 51, 102}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> rgb = Render(Document(c.content, {{c.group, kSquareA}}));
+    ExpectPixel(rgb, kOnlyA, c.only_a, "A");
+  }
+}
+
 }  // namespace
