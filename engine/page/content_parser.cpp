@@ -744,7 +744,15 @@ void Interpreter::SetColor(bool fill) {
       --numbers;
     }
   }
-  if (numbers < n) return;
+  if (numbers < n) {
+    // A pattern named without the components of its underlying space: an uncoloured pattern
+    // then has no tint of its own.
+    if (value.pattern.isInitialized() && !value.pattern.isNull()) {
+      value.components.clear();
+      (fill ? Mutable().fill : Mutable().stroke) = std::move(value);
+    }
+    return;
+  }
   value.components.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const Operand& arg = operands_[numbers - n + i];

@@ -354,7 +354,10 @@ bool PageRenderer::MakePaint(const color::Color& color, float alpha,
   }
   if (!color.space || color.space->PaintsNothing()) return false;
   QPDFObjectHandle pattern = color.pattern;
-  if (pattern.isDictionary() || pattern.isStream()) {
+  const bool pattern_space = color.space->family() == color::Family::kPattern;
+  // A Pattern space without a pattern (its initial colour) paints nothing.
+  if (pattern_space && !pattern.isDictionary() && !pattern.isStream()) return false;
+  if (pattern_space) {
     if (area.IsEmpty()) return false;
     QPDFObjectHandle dict = pattern.isStream() ? pattern.getDict() : pattern;
     if (!dict.isDictionary()) return false;
@@ -364,9 +367,15 @@ bool PageRenderer::MakePaint(const color::Color& color, float alpha,
       *source =
           MakePatternSource(document_, pattern, content_.resources, content_.base_to_device, area);
     } else if (pattern_type == 1) {
-      float rgb[3] = {0, 0, 0};
-      color.ToRGB(rgb);
-      const uint32_t tint = (ToByte(rgb[0]) << 16) | (ToByte(rgb[1]) << 8) | ToByte(rgb[2]);
+      // An uncoloured pattern is tinted by the underlying space's colour, when the space has
+      // one and the components were given.
+      std::optional<uint32_t> tint;
+      const int components = color.space->components();
+      if (components > 0 && color.components.size() == static_cast<size_t>(components)) {
+        float rgb[3] = {0, 0, 0};
+        color.ToRGB(rgb);
+        tint = (ToByte(rgb[0]) << 16) | (ToByte(rgb[1]) << 8) | ToByte(rgb[2]);
+      }
       *source = MakeTilingSource(pattern, content_.base_to_device, area, tint,
                                  [this, &pattern](Bitmap& target, const geom::Matrix& m) {
                                    return RenderPatternCell(pattern, target, m);

@@ -291,6 +291,40 @@ TEST_F(RenderTest, ResourcesMissingFromThePageComeFromItsAncestors) {
   EXPECT_EQ(At(p, 75, 50)[1], 0);
 }
 
+// An uncoloured tiling pattern with nothing to tint it (a Pattern space without an
+// underlying one, or no components given) paints its cell's own colours; a Pattern space
+// without a pattern selected paints nothing. The cell is a red square in each 20-point step.
+TEST_F(RenderTest, UncolouredPatternWithoutATint) {
+  Load(
+      "/Pattern cs /P scn 0 50 50 50 re f /RGB cs /P scn 50 50 50 50 re f "
+      "/Pattern cs 0 1 0 /P scn 0 0 50 50 re f /RGB cs 0 0 1 /P scn 50 0 50 50 re f "
+      "/RGB cs 40 40 20 20 re f",
+      "/Resources << /ColorSpace << /RGB [/Pattern /DeviceRGB] >> /Pattern << /P 10 0 R >> >>",
+      {"/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 20 /YStep 20 "
+       "/Resources << >>\nstream\n1 0 0 rg 0 0 10 10 re f"});
+  const std::vector<uint8_t> p = Render(4, 100, 100, 0);
+  const struct {
+    const char* what;
+    int x, y;
+    uint8_t b, g, r, a;
+  } kCases[] = {
+      {"no underlying space", 5, 15, 0, 0, 255, 255},
+      {"no components", 85, 15, 0, 0, 255, 255},
+      {"components without an underlying space", 5, 95, 0, 0, 255, 255},
+      {"tinted", 85, 95, 255, 0, 0, 255},
+      {"a gap between cells", 15, 5, 0, 0, 0, 0},
+      {"no pattern selected", 50, 50, 0, 0, 0, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const uint8_t* pixel = At(p, c.x, c.y);
+    EXPECT_EQ(pixel[0], c.b);
+    EXPECT_EQ(pixel[1], c.g);
+    EXPECT_EQ(pixel[2], c.r);
+    EXPECT_EQ(pixel[3], c.a);
+  }
+}
+
 TEST_F(RenderTest, OptionalContentOffIsHidden) {
   // Group 10 is off, group 11 on; an OCMD over both with AllOn is therefore hidden, and a
   // form XObject in group 10 too.

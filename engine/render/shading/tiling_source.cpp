@@ -259,7 +259,8 @@ bool NeededRegion(double low, double high, double step, double need_low, double 
 
 std::unique_ptr<PaintSource> MakeTilingSource(const QPDFObjectHandle& pattern_object,
                                               const geom::Matrix& base_to_device,
-                                              const geom::IntRect& device_area, uint32_t tint_rgb,
+                                              const geom::IntRect& device_area,
+                                              std::optional<uint32_t> tint,
                                               const CellRenderer& render_cell) {
   try {
     QPDFObjectHandle pattern = pattern_object;
@@ -356,7 +357,7 @@ std::unique_ptr<PaintSource> MakeTilingSource(const QPDFObjectHandle& pattern_ob
                                          static_cast<float>(y_axis.region_high * y_axis.scale));
     if (!render_cell(*cell, pattern_to_bitmap)) return nullptr;
     auto source = std::make_unique<TilingSource>(to_pattern, x_axis, y_axis, std::move(cell),
-                                                 paint == 2, tint_rgb);
+                                                 paint == 2 && tint, tint.value_or(0));
     if (average) {
       source->AverageOverPixels(static_cast<int>(period_width), static_cast<int>(period_height));
     }
