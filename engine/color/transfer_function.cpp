@@ -9,12 +9,6 @@
 namespace engine::color {
 namespace {
 
-uint8_t ToByte(float v) {
-  if (!(v > 0)) return 0;
-  if (v >= 1) return 255;
-  return static_cast<uint8_t>(v * 255 + 0.5f);
-}
-
 void Identity(uint8_t table[256]) {
   for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(i);
 }
@@ -41,7 +35,7 @@ bool SampleTransfer(QPDFObjectHandle function, uint8_t table[256]) {
   for (int i = 0; i < 256; ++i) {
     const float in = i / 255.0f;
     parsed->Call(&in, out);
-    table[i] = ToByte(out[0]);
+    table[i] = UnitToByte(out[0]);
   }
   return true;
 }

@@ -34,12 +34,6 @@ constexpr size_t kMaxClipBytes = 128 << 20;
 // straight onto its backdrop.
 constexpr size_t kMaxLayerBytes = size_t{512} << 20;
 
-uint8_t ToByte(float v) {
-  if (!(v > 0)) return 0;
-  if (v >= 1) return 255;
-  return static_cast<uint8_t>(v * 255 + 0.5f);
-}
-
 // Reads a layer's pixels back as straight RGBA, to composite it onto the canvas below.
 class LayerSource : public PaintSource {
  public:
@@ -232,7 +226,8 @@ std::shared_ptr<const PageRenderer::MaskValues> PageRenderer::SoftMaskFor(
           ReadNumbers(bc, components, space->components())) {
         float rgb[3];
         space->ToRGB(components, rgb);
-        backdrop = {ToByte(rgb[0]), ToByte(rgb[1]), ToByte(rgb[2]), 255};
+        backdrop = {color::UnitToByte(rgb[0]), color::UnitToByte(rgb[1]), color::UnitToByte(rgb[2]),
+                    255};
       }
     }
     geom::Matrix form_matrix;
@@ -341,7 +336,7 @@ bool PageRenderer::RenderPatternCell(const QPDFObjectHandle& pattern, Bitmap& ta
 bool PageRenderer::MakePaint(const color::Color& color, float alpha,
                              const page::GraphicsState& state, const geom::IntRect& area,
                              Paint* paint, std::unique_ptr<PaintSource>* source) {
-  const uint8_t a = ToByte(alpha);
+  const uint8_t a = color::UnitToByte(alpha);
   if (a == 0) return false;
   paint->source = nullptr;
   paint->blend = state.blend;
@@ -374,7 +369,8 @@ bool PageRenderer::MakePaint(const color::Color& color, float alpha,
       if (components > 0 && color.components.size() == static_cast<size_t>(components)) {
         float rgb[3] = {0, 0, 0};
         color.ToRGB(rgb);
-        tint = (ToByte(rgb[0]) << 16) | (ToByte(rgb[1]) << 8) | ToByte(rgb[2]);
+        tint = (color::UnitToByte(rgb[0]) << 16) | (color::UnitToByte(rgb[1]) << 8) |
+               color::UnitToByte(rgb[2]);
       }
       *source = MakeTilingSource(pattern, content_.base_to_device, area, tint,
                                  [this, &pattern](Bitmap& target, const geom::Matrix& m) {
@@ -388,7 +384,8 @@ bool PageRenderer::MakePaint(const color::Color& color, float alpha,
   }
   float rgb[3] = {0, 0, 0};
   color.ToRGB(rgb);
-  paint->color = {ToByte(rgb[0]), ToByte(rgb[1]), ToByte(rgb[2]), a};
+  paint->color = {color::UnitToByte(rgb[0]), color::UnitToByte(rgb[1]), color::UnitToByte(rgb[2]),
+                  a};
   return true;
 }
 
@@ -601,7 +598,7 @@ void PageRenderer::DrawImage(const page::ImageObject& object, const ClipRegion& 
     std::shared_ptr<const ClipRegion> region =
         RegionFor(state, !decoded->has_soft_mask && state.soft_mask);
     Paint paint;
-    paint.color.a = ToByte(state.fill_alpha);
+    paint.color.a = color::UnitToByte(state.fill_alpha);
     paint.blend = state.blend;
     paint.transfer = state.transfer.get();
     std::unique_ptr<PaintSource> pattern;
@@ -643,7 +640,7 @@ void PageRenderer::DrawImage(const page::ImageObject& object, const ClipRegion& 
 
 void PageRenderer::DrawShading(const page::ShadingObject& object, const ClipRegion& clip) {
   const page::GraphicsState& state = *object.state;
-  const uint8_t alpha = ToByte(state.fill_alpha);
+  const uint8_t alpha = color::UnitToByte(state.fill_alpha);
   const geom::IntRect area = DeviceBounds(object.bounds, 1).Intersect(clip.box());
   if (alpha == 0 || area.IsEmpty()) return;
   std::unique_ptr<PaintSource> source = MakeShadingSource(
@@ -737,7 +734,7 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
       stream.isStream() ? stream.getDict().getKey("/Resources") : QPDFObjectHandle();
   if (!resources.isDictionary()) resources = content_.resources;
   const bool group = QPDFObjectHandle(form.group).isDictionary();
-  const uint8_t alpha = ToByte(state.fill_alpha);
+  const uint8_t alpha = color::UnitToByte(state.fill_alpha);
   bool layered = false;
   bool isolated = false;
   bool knockout = false;
