@@ -15,9 +15,10 @@ HandleRegistry& Registry(doc::Document& document) { return document.cache<Handle
 }  // namespace
 
 const Bookmark* FirstChild(doc::Document& document, const Bookmark* parent) {
-  QPDFObjectHandle item = parent ? OutlineFirstChild(parent->object) : OutlineFirstItem(document);
+  doc::Document& owner = parent ? *parent->document : document;
+  QPDFObjectHandle item = parent ? OutlineFirstChild(parent->object) : OutlineFirstItem(owner);
   if (!item.isDictionary()) return nullptr;
-  return Registry(document).InternBookmark(document, item, parent, Route::kFirst);
+  return Registry(owner).InternBookmark(owner, item, parent, Route::kFirst);
 }
 
 const Bookmark* NextSibling(const Bookmark& item) {

@@ -9,8 +9,9 @@
 
 namespace engine::nav {
 
-// The first top-level outline item when `parent` is null, else the parent's first child;
-// null when there is none.
+// The first top-level outline item of `document` when `parent` is null, else the parent's
+// first child; null when there is none. Every record belongs to the document its object
+// came from.
 const Bookmark* FirstChild(doc::Document& document, const Bookmark* parent);
 
 // The item's next sibling; null when it has none or its Next is the item itself.

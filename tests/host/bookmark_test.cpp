@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "PDFium.h"
 #include "tests/host/nav_support.h"
 #include "tests/support/pdf_builder.h"
+
+extern std::mutex lockObj;
 
 namespace {
 
@@ -166,6 +169,44 @@ TEST(BookmarkTest, CyclicOutlinesEndForAWalkerWithAVisitedSet) {
   // The loop through two items is not detected: B's next sibling is A again, same handle.
   EXPECT_EQ(PDFium_GetBookmarkNextSibling(doc.get(), top[1]), top[0]);
   EXPECT_EQ(PDFium_GetBookmarkFirstChild(doc.get(), top[1]), top[0]);
+}
+
+// A reader that counts its reads and those made while lockObj was free.
+struct CountingReader {
+  std::string pdf;
+  int reads = 0;
+  int unlocked_reads = 0;
+
+  static int Read(void* param, unsigned long position, unsigned char* buffer, unsigned long size) {
+    CountingReader& self = *static_cast<CountingReader*>(param);
+    ++self.reads;
+    if (lockObj.try_lock()) {
+      ++self.unlocked_reads;
+      lockObj.unlock();
+    }
+    memcpy(buffer, self.pdf.data() + position, size);
+    return 1;
+  }
+};
+
+TEST(BookmarkTest, OutlineIsReadFromTheHostReaderUnderTheLock) {
+  PDFium_InitLibrary();
+  // Padding before and after the outline keeps it out of what loading reads.
+  const std::string pad =
+      "<< /Length 200000 >>\nstream\n" + std::string(200000, ' ') + "\nendstream";
+  CountingReader reader{OutlinePdf({"/Title (Intro) /First 30 0 R", "/Title (Two)", "/Title (3)"},
+                                   "", {{6, pad}, {30, "<< /Title (Child one) >>"}, {50, pad}})};
+  FPDF_FILEACCESS access{reader.pdf.size(), CountingReader::Read, &reader};
+  unsigned long error = 0;
+  FPDF_DOCUMENT doc = PDFium_LoadCustomDocument(&access, nullptr, &error);
+  ASSERT_NE(doc, nullptr);
+  const int reads_at_load = reader.reads;
+  std::vector<FPDF_BOOKMARK> top = TopLevel(doc);
+  EXPECT_EQ(top.size(), 3u);
+  EXPECT_EQ(Title(PDFium_GetBookmarkFirstChild(doc, top[0])), u"Child one");
+  EXPECT_GT(reader.reads, reads_at_load);
+  EXPECT_EQ(reader.unlocked_reads, 0);
+  PDFium_CloseDocument(doc);
 }
 
 TEST(BookmarkTest, MalformedOutlinesGiveNothing) {
