@@ -13,33 +13,16 @@ namespace {
 
 using nav_support::FilePath;
 using nav_support::OpenDocument;
-using nav_support::OutlinePdf;
-using nav_support::TopLevel;
 using nav_support::UriPath;
+
+FPDF_ACTION ItemAction(FPDF_DOCUMENT, FPDF_BOOKMARK item) { return PDFium_GetBookmarkAction(item); }
 
 // A document whose top-level outline items have the given actions, in order, and the
 // catalog entries given.
-class Actions {
+class Actions : public nav_support::ItemTargets<FPDF_ACTION> {
  public:
   explicit Actions(const std::vector<std::string>& actions, const std::string& catalog = "")
-      : doc_(OutlinePdf(Items(actions), catalog)) {
-    for (FPDF_BOOKMARK item : TopLevel(doc_.get())) {
-      actions_.push_back(PDFium_GetBookmarkAction(item));
-    }
-    EXPECT_EQ(actions_.size(), actions.size());
-  }
-  FPDF_DOCUMENT document() const { return doc_.get(); }
-  FPDF_ACTION operator[](size_t i) const { return i < actions_.size() ? actions_[i] : nullptr; }
-
- private:
-  static std::vector<std::string> Items(const std::vector<std::string>& actions) {
-    std::vector<std::string> items;
-    for (const std::string& action : actions) items.push_back("/A " + action);
-    return items;
-  }
-
-  OpenDocument doc_;
-  std::vector<FPDF_ACTION> actions_;
+      : ItemTargets(ItemAction, "/A ", actions, catalog) {}
 };
 
 TEST(ActionTest, TypeFollowsTheSName) {

@@ -20,29 +20,12 @@ using nav_support::ViewOf;
 
 // The destinations of top-level items whose Dest entries are `dests`, in a document with the
 // given catalog entries and extra objects.
-class Dests {
+class Dests : public nav_support::ItemTargets<FPDF_DEST> {
  public:
   explicit Dests(const std::vector<std::string>& dests, const std::string& catalog = "",
                  const std::vector<std::pair<int, std::string>>& extra = {})
-      : doc_(OutlinePdf(Items(dests), catalog, extra)) {
-    for (FPDF_BOOKMARK item : TopLevel(doc_.get())) {
-      dests_.push_back(PDFium_GetBookmarkDest(doc_.get(), item));
-    }
-    EXPECT_EQ(dests_.size(), dests.size());
-  }
-  FPDF_DOCUMENT document() const { return doc_.get(); }
-  FPDF_DEST operator[](size_t i) const { return i < dests_.size() ? dests_[i] : nullptr; }
-  int64_t PageIndex(size_t i) const { return PDFium_GetDestPageIndex(doc_.get(), (*this)[i]); }
-
- private:
-  static std::vector<std::string> Items(const std::vector<std::string>& dests) {
-    std::vector<std::string> items;
-    for (const std::string& dest : dests) items.push_back("/Title (x) /Dest " + dest);
-    return items;
-  }
-
-  OpenDocument doc_;
-  std::vector<FPDF_DEST> dests_;
+      : ItemTargets(PDFium_GetBookmarkDest, "/Title (x) /Dest ", dests, catalog, extra) {}
+  int64_t PageIndex(size_t i) const { return PDFium_GetDestPageIndex(document(), (*this)[i]); }
 };
 
 TEST(DestinationTest, PageIndexFromThePageObjectOrNumber) {

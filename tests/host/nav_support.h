@@ -71,6 +71,35 @@ class OpenDocument {
   FPDF_DOCUMENT document_ = nullptr;
 };
 
+// A document whose top-level outline items are `prefix` followed by each of `entries` (with
+// the catalog entries and extra objects of OutlinePdf), and what `get` gives for each item.
+template <typename Handle>
+class ItemTargets {
+ public:
+  using Getter = Handle (*)(FPDF_DOCUMENT, FPDF_BOOKMARK);
+
+  ItemTargets(Getter get, const std::string& prefix, const std::vector<std::string>& entries,
+              const std::string& catalog = "",
+              const std::vector<std::pair<int, std::string>>& extra = {})
+      : doc_(OutlinePdf(Items(prefix, entries), catalog, extra)) {
+    for (FPDF_BOOKMARK item : TopLevel(doc_.get())) targets_.push_back(get(doc_.get(), item));
+    EXPECT_EQ(targets_.size(), entries.size());
+  }
+  FPDF_DOCUMENT document() const { return doc_.get(); }
+  Handle operator[](size_t i) const { return i < targets_.size() ? targets_[i] : nullptr; }
+
+ private:
+  static std::vector<std::string> Items(const std::string& prefix,
+                                        const std::vector<std::string>& entries) {
+    std::vector<std::string> items;
+    for (const std::string& entry : entries) items.push_back(prefix + entry);
+    return items;
+  }
+
+  OpenDocument doc_;
+  std::vector<Handle> targets_;
+};
+
 // Asks `getter(buffer, length)` for the size with a null buffer, then fetches into a buffer of
 // exactly that size and checks that the same size comes back. The bytes, terminator included.
 template <typename Getter>
