@@ -12,7 +12,6 @@
 namespace {
 
 using nav_support::FilePath;
-using nav_support::OpenDocument;
 using nav_support::UriPath;
 
 FPDF_ACTION ItemAction(FPDF_DOCUMENT, FPDF_BOOKMARK item) { return PDFium_GetBookmarkAction(item); }
