@@ -1,0 +1,191 @@
+// Walks a page's text objects and places every glyph in page space.
+#include "engine/text/placed_glyph.h"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/font/font.h"
+
+namespace engine::text {
+namespace {
+
+// Nesting of form XObjects the walk follows.
+constexpr int kMaxFormDepth = 64;
+// Characters one glyph's text may add; longer ToUnicode strings are cut.
+constexpr size_t kMaxGlyphText = 32;
+// Advance of a space in 1/1000 em when the font has no space glyph of its own.
+constexpr float kDefaultSpace = 250;
+
+std::u32string GlyphText(const font::Font& font, uint32_t code) {
+  const std::u32string unicode = font.Unicode(code);
+  if (unicode.empty() || (unicode.size() == 1 && unicode[0] == 0)) {
+    return std::u32string(1, static_cast<char32_t>(code));
+  }
+  std::u32string text;
+  for (char32_t c : unicode) {
+    switch (c) {
+      case 0xFB00:
+        text += U"ff";
+        break;
+      case 0xFB01:
+        text += U"fi";
+        break;
+      case 0xFB02:
+        text += U"fl";
+        break;
+      case 0xFB03:
+        text += U"ffi";
+        break;
+      case 0xFB04:
+        text += U"ffl";
+        break;
+      case 0xFB05:
+        text += U"\u017Ft";
+        break;
+      case 0xFB06:
+        text += U"st";
+        break;
+      default:
+        text += c;
+        break;
+    }
+    if (text.size() >= kMaxGlyphText) break;
+  }
+  text.resize(std::min(text.size(), kMaxGlyphText));
+  return text;
+}
+
+bool Finite(const geom::Rect& r) {
+  return std::isfinite(r.left) && std::isfinite(r.bottom) && std::isfinite(r.right) &&
+         std::isfinite(r.top);
+}
+
+bool Finite(const geom::Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+float Length(const geom::Point& v) { return std::hypot(v.x, v.y); }
+
+class Collector {
+ public:
+  Collector(size_t max_chars, std::vector<PlacedGlyph>* out) : left_(max_chars), out_(out) {}
+
+  void Walk(const page::PageObjectList& objects, int depth) {
+    for (const std::unique_ptr<page::PageObject>& object : objects) {
+      if (left_ == 0) return;
+      if (object->type() == page::PageObject::Type::kText) {
+        Add(static_cast<const page::TextObject&>(*object));
+      } else if (object->type() == page::PageObject::Type::kForm && depth < kMaxFormDepth) {
+        Walk(static_cast<const page::FormObject&>(*object).objects, depth + 1);
+      }
+    }
+  }
+
+ private:
+  struct KeyHash {
+    size_t operator()(const std::pair<const font::Font*, uint32_t>& key) const {
+      return std::hash<const void*>()(key.first) * 31 + key.second;
+    }
+  };
+
+  void Add(const page::TextObject& object) {
+    if (!object.state || !object.state->text.font) return;
+    const font::Font& font = *object.state->text.font;
+    const bool vertical = font.IsVertical();
+    const geom::Point along = vertical ? geom::Point{0, -1} : geom::Point{1, 0};
+    const geom::Point across = vertical ? geom::Point{1000, 0} : geom::Point{0, 1000};
+    const float space_units = vertical ? kDefaultSpace : SpaceUnits(font);
+    for (size_t i = 0; i < object.chars.size() && left_ > 0; ++i) {
+      const uint32_t code = object.chars[i].code;
+      const geom::Matrix m = object.MetricsMatrix(i);
+      PlacedGlyph glyph;
+      glyph.text = GlyphText(font, code);
+      if (glyph.text.size() > left_) glyph.text.resize(left_);
+      left_ -= glyph.text.size();
+      glyph.code = code;
+      glyph.object = &object;
+      glyph.font_size = object.state->text.font_size;
+      const float width = font.Width(code);
+      glyph.box = GlyphBox(font, code, width).Transform(m);
+      if (vertical) {
+        float w1y = -1000, vx = 0, vy = 880;
+        font.VerticalMetrics(code, &w1y, &vx, &vy);
+        glyph.start = m.Apply({vx, vy});
+        glyph.end = m.Apply({vx, vy + w1y});
+      } else {
+        glyph.start = m.Apply({0, 0});
+        glyph.end = m.Apply({width, 0});
+      }
+      const geom::Point direction = m.ApplyVector(along);
+      const float length = Length(direction);
+      if (length > 0 && std::isfinite(length)) {
+        glyph.direction = {direction.x / length, direction.y / length};
+      } else {
+        glyph.direction = {1, 0};
+      }
+      glyph.em = Length(m.ApplyVector(across));
+      glyph.space = Length(m.ApplyVector({along.x * space_units, along.y * space_units}));
+      if (!Finite(glyph.box) || !Finite(glyph.start) || !Finite(glyph.end) ||
+          !std::isfinite(glyph.em) || !std::isfinite(glyph.space)) {
+        glyph.box = {};
+        glyph.start = glyph.end = {};
+        glyph.em = glyph.space = 0;
+      }
+      out_->push_back(std::move(glyph));
+    }
+  }
+
+  // The glyph's box in 1/1000 text space: its outline's bounds, else its advance by the
+  // font's ascent and descent (spaces, Type 3 glyphs).
+  geom::Rect GlyphBox(const font::Font& font, uint32_t code, float width) {
+    const auto key = std::make_pair(&font, code);
+    auto found = boxes_.find(key);
+    if (found != boxes_.end()) return found->second;
+    geom::Rect box;
+    if (font.IsType3()) {
+      box = font.BBox();
+    } else if (const geom::Path* outline = font.GlyphOutline(code)) {
+      box = outline->Bounds();
+    }
+    if (box.IsEmpty()) {
+      float bottom = font.Descent();
+      float top = font.Ascent();
+      if (!(bottom < top)) {
+        bottom = font.BBox().bottom;
+        top = font.BBox().top;
+      }
+      if (!(bottom < top)) {
+        bottom = 0;
+        top = 1000;
+      }
+      box = {0, bottom, width, top};
+    }
+    boxes_.emplace(key, box);
+    return box;
+  }
+
+  float SpaceUnits(const font::Font& font) {
+    auto found = spaces_.find(&font);
+    if (found != spaces_.end()) return found->second;
+    float space = kDefaultSpace;
+    if (font.Unicode(32) == U" ") {
+      const float width = font.Width(32);
+      if (width > 0 && std::isfinite(width)) space = width;
+    }
+    spaces_.emplace(&font, space);
+    return space;
+  }
+
+  size_t left_;
+  std::vector<PlacedGlyph>* out_;
+  std::unordered_map<std::pair<const font::Font*, uint32_t>, geom::Rect, KeyHash> boxes_;
+  std::unordered_map<const font::Font*, float> spaces_;
+};
+
+}  // namespace
+
+std::vector<PlacedGlyph> CollectGlyphs(const page::PageObjectList& objects, size_t max_chars) {
+  std::vector<PlacedGlyph> glyphs;
+  Collector(max_chars, &glyphs).Walk(objects, 0);
+  return glyphs;
+}
+
+}  // namespace engine::text
