@@ -19,6 +19,13 @@ bool HasRightToLeft(const std::u32string& line) {
   return false;
 }
 
+bool IsStrong(char32_t c) {
+  if (c > 0x10FFFF) return false;
+  const UCharDirection direction = u_charDirection(static_cast<UChar32>(c));
+  return direction == U_LEFT_TO_RIGHT || direction == U_RIGHT_TO_LEFT ||
+         direction == U_RIGHT_TO_LEFT_ARABIC;
+}
+
 std::vector<size_t> BidiOrder(const std::u32string& line, bool right_to_left) {
   std::u16string units;
   std::vector<size_t> owner;

@@ -11,6 +11,9 @@ namespace engine::text {
 // Whether `line` holds a character of a right-to-left script.
 bool HasRightToLeft(const std::u32string& line);
 
+// Whether `c` has a strong direction (left-to-right or right-to-left).
+bool IsStrong(char32_t c);
+
 // The order in which the characters of `line` are read: indices into `line`, each once.
 // `right_to_left` sets the base direction. Empty when ICU cannot order the line.
 std::vector<size_t> BidiOrder(const std::u32string& line, bool right_to_left);

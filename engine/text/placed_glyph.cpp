@@ -16,6 +16,8 @@ constexpr size_t kMaxGlyphText = 32;
 // Advance of a space in 1/1000 em when the font has no space glyph of its own.
 constexpr float kDefaultSpace = 250;
 
+// The entries' values of one glyph: its Unicode text with ligatures spelled out and
+// characters above U+FFFF as surrogate pairs; the code when the font gives no text.
 std::u32string GlyphText(const font::Font& font, uint32_t code) {
   const std::u32string unicode = font.Unicode(code);
   if (unicode.empty() || (unicode.size() == 1 && unicode[0] == 0)) {
@@ -51,8 +53,19 @@ std::u32string GlyphText(const font::Font& font, uint32_t code) {
     }
     if (text.size() >= kMaxGlyphText) break;
   }
-  text.resize(std::min(text.size(), kMaxGlyphText));
-  return text;
+  // Text is handed out in 16-bit units, one per character entry: a character above U+FFFF
+  // becomes two entries, its surrogate pair.
+  std::u32string units;
+  for (char32_t c : text) {
+    if (c > 0xFFFF && c <= 0x10FFFF) {
+      units.push_back(0xD7C0 + (c >> 10));
+      units.push_back(0xDC00 | (c & 0x3FF));
+    } else {
+      units.push_back(c);
+    }
+  }
+  units.resize(std::min(units.size(), kMaxGlyphText));
+  return units;
 }
 
 bool Finite(const geom::Rect& r) {
@@ -64,9 +77,17 @@ bool Finite(const geom::Point& p) { return std::isfinite(p.x) && std::isfinite(p
 
 float Length(const geom::Point& v) { return std::hypot(v.x, v.y); }
 
+// Whether `box` shows on the page: it touches `page` (edges included).
+bool OnPage(const geom::Rect& box, const geom::Rect& page) {
+  if (page.IsEmpty()) return true;
+  return box.right >= page.left && box.left <= page.right && box.top >= page.bottom &&
+         box.bottom <= page.top;
+}
+
 class Collector {
  public:
-  Collector(size_t max_chars, std::vector<PlacedGlyph>* out) : left_(max_chars), out_(out) {}
+  Collector(const geom::Rect& page_box, size_t max_chars, std::vector<PlacedGlyph>* out)
+      : page_box_(page_box), left_(max_chars), out_(out) {}
 
   void Walk(const page::PageObjectList& objects, int depth) {
     for (const std::unique_ptr<page::PageObject>& object : objects) {
@@ -96,15 +117,17 @@ class Collector {
     for (size_t i = 0; i < object.chars.size() && left_ > 0; ++i) {
       const uint32_t code = object.chars[i].code;
       const geom::Matrix m = object.MetricsMatrix(i);
+      const float width = font.Width(code);
       PlacedGlyph glyph;
+      glyph.box = GlyphBox(font, code, width).Transform(m);
+      if (!Finite(glyph.box)) glyph.box = {};
+      if (!OnPage(glyph.box, page_box_)) continue;
       glyph.text = GlyphText(font, code);
       if (glyph.text.size() > left_) glyph.text.resize(left_);
       left_ -= glyph.text.size();
       glyph.code = code;
       glyph.object = &object;
       glyph.font_size = object.state->text.font_size;
-      const float width = font.Width(code);
-      glyph.box = GlyphBox(font, code, width).Transform(m);
       if (vertical) {
         float w1y = -1000, vx = 0, vy = 880;
         font.VerticalMetrics(code, &w1y, &vx, &vy);
@@ -174,6 +197,7 @@ class Collector {
     return space;
   }
 
+  geom::Rect page_box_;
   size_t left_;
   std::vector<PlacedGlyph>* out_;
   std::unordered_map<std::pair<const font::Font*, uint32_t>, geom::Rect, KeyHash> boxes_;
@@ -182,9 +206,10 @@ class Collector {
 
 }  // namespace
 
-std::vector<PlacedGlyph> CollectGlyphs(const page::PageObjectList& objects, size_t max_chars) {
+std::vector<PlacedGlyph> CollectGlyphs(const page::PageObjectList& objects,
+                                       const geom::Rect& page_box, size_t max_chars) {
   std::vector<PlacedGlyph> glyphs;
-  Collector(max_chars, &glyphs).Walk(objects, 0);
+  Collector(page_box, max_chars, &glyphs).Walk(objects, 0);
   return glyphs;
 }
 

@@ -14,8 +14,8 @@
 namespace engine::text {
 
 struct PlacedGlyph {
-  // The glyph's Unicode text, ligatures U+FB00 to U+FB06 spelled out; the character code
-  // when the font gives no text.
+  // The glyph's Unicode text, ligatures U+FB00 to U+FB06 spelled out and characters above
+  // U+FFFF as surrogate pairs; the character code when the font gives no text.
   std::u32string text;
   uint32_t code = 0;
   // The glyph's bounding box scaled to the font size and placed by its transform.
@@ -33,8 +33,9 @@ struct PlacedGlyph {
 };
 
 // Every glyph drawn by the text objects of `objects` (forms' objects included) in content
-// order, at most `max_chars` text characters in all.
-std::vector<PlacedGlyph> CollectGlyphs(const page::PageObjectList& objects, size_t max_chars);
+// order, leaving out glyphs wholly outside `page_box`; at most `max_chars` characters in all.
+std::vector<PlacedGlyph> CollectGlyphs(const page::PageObjectList& objects,
+                                       const geom::Rect& page_box, size_t max_chars);
 
 }  // namespace engine::text
 

@@ -15,10 +15,11 @@ namespace engine::text {
 namespace {
 
 // A character entry with the point just after it, where a generated entry that follows it
-// is placed.
+// is placed, and the glyph it comes from (reordering keeps a glyph's entries together).
 struct Entry {
   TextChar ch;
   geom::Point end;
+  size_t glyph = 0;
 };
 using Line = std::vector<Entry>;
 
@@ -67,23 +68,42 @@ void ClassifyHyphen(Line* line, const Line& next) {
   if (hyphen.value == 0x02) hyphen.value = 0x2D;
 }
 
+// Reorders the glyphs of `line` (a glyph's own text is already in reading order), each
+// taking the direction of its first strongly directed character.
 void Reorder(Line* line, bool right_to_left) {
   std::u32string values;
   values.reserve(line->size());
   for (const Entry& entry : *line) values.push_back(entry.ch.value);
   if (!right_to_left && !HasRightToLeft(values)) return;
-  const std::vector<size_t> order = BidiOrder(values, right_to_left);
+  std::vector<size_t> starts;
+  std::u32string representatives;
+  for (size_t i = 0; i < line->size(); ++i) {
+    const Entry& entry = (*line)[i];
+    const bool starts_glyph = i == 0 || entry.ch.generated || (*line)[i - 1].ch.generated ||
+                              entry.glyph != (*line)[i - 1].glyph;
+    if (starts_glyph) {
+      starts.push_back(i);
+      representatives.push_back(entry.ch.value);
+    } else if (!IsStrong(representatives.back()) && IsStrong(entry.ch.value)) {
+      representatives.back() = entry.ch.value;
+    }
+  }
+  const std::vector<size_t> order = BidiOrder(representatives, right_to_left);
   if (order.empty()) return;
+  starts.push_back(line->size());
   Line reordered;
   reordered.reserve(line->size());
-  for (size_t index : order) reordered.push_back((*line)[index]);
+  for (size_t glyph : order) {
+    for (size_t i = starts[glyph]; i < starts[glyph + 1]; ++i) reordered.push_back((*line)[i]);
+  }
   *line = std::move(reordered);
 }
 
 std::vector<Line> BuildLines(const std::vector<PlacedGlyph>& glyphs) {
   std::vector<Line> lines;
   const PlacedGlyph* previous = nullptr;
-  for (const PlacedGlyph& glyph : glyphs) {
+  for (size_t index = 0; index < glyphs.size(); ++index) {
+    const PlacedGlyph& glyph = glyphs[index];
     if (glyph.text.empty()) continue;
     const Relation relation = previous ? Relate(*previous, glyph) : Relation::kNewLine;
     if (relation == Relation::kNewLine) {
@@ -100,6 +120,7 @@ std::vector<Line> BuildLines(const std::vector<PlacedGlyph>& glyphs) {
       entry.ch.font_size = glyph.font_size;
       entry.ch.object = glyph.object;
       entry.end = glyph.end;
+      entry.glyph = index;
       lines.back().push_back(entry);
     }
     previous = &glyph;

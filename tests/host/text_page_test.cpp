@@ -115,18 +115,22 @@ TEST(TextPageTest, GetTextRanges) {
 TEST(TextPageTest, LigatureWideCharacterAndControlCharacter) {
   // A is the ligature fi, B is U+1D400, C is U+0002.
   TextDoc doc(TextPdf("BT /F2 10 Tf 20 200 Td (ABxCy) Tj ET"));
-  ASSERT_EQ(PDFium_CountTextChars(doc.text()), 6);
-  EXPECT_EQ(doc.Text(), std::u16string(u"fi") + char16_t{0xD400} + u"xy");
-  const Box f = CharBox(doc.text(), 0);
-  const Box i = CharBox(doc.text(), 1);
-  EXPECT_EQ(f.left, i.left);
-  EXPECT_EQ(f.right, i.right);
-  EXPECT_EQ(f.top, i.top);
-  EXPECT_EQ(PDFium_GetTextFontSize(doc.text(), 4), 10.0);
+  ASSERT_EQ(PDFium_CountTextChars(doc.text()), 7);
+  EXPECT_EQ(doc.Text(), u"fi\U0001D400xy");
+  // The letters of the ligature and the halves of the surrogate pair share their glyph's box.
+  for (int second : {1, 3}) {
+    const Box first = CharBox(doc.text(), second - 1);
+    const Box next = CharBox(doc.text(), second);
+    EXPECT_EQ(first.left, next.left);
+    EXPECT_EQ(first.right, next.right);
+    EXPECT_EQ(first.top, next.top);
+  }
+  EXPECT_LT(CharBox(doc.text(), 1).right, CharBox(doc.text(), 2).right);
+  EXPECT_EQ(PDFium_GetTextFontSize(doc.text(), 5), 10.0);
   // The control character keeps its index but adds no text.
   unsigned short buffer[4] = {};
-  EXPECT_EQ(PDFium_GetText(doc.text(), 4, 1, buffer), 1);
-  EXPECT_EQ(PDFium_GetText(doc.text(), 4, 2, buffer), 2);
+  EXPECT_EQ(PDFium_GetText(doc.text(), 5, 1, buffer), 1);
+  EXPECT_EQ(PDFium_GetText(doc.text(), 5, 2, buffer), 2);
   EXPECT_EQ(buffer[0], u'y');
 }
 
@@ -237,6 +241,11 @@ TEST(TextPageTest, RightToLeftLinesAreReadInLogicalOrder) {
   EXPECT_EQ(rtl.Text(), u"\u05D0 xy");
 }
 
+TEST(TextPageTest, TextOffThePageIsLeftOut) {
+  TextDoc doc(TextPdf("BT /F1 10 Tf 20 200 Td (ab) Tj 400 0 Td (cd) Tj -415 -300 Td (ef) Tj ET"));
+  EXPECT_EQ(doc.Text(), u"ab");
+}
+
 TEST(TextPageTest, FormTextIsRead) {
   TextDoc doc(TextPdf("BT /F1 10 Tf 20 200 Td (page) Tj ET /X1 Do"));
   EXPECT_EQ(doc.Text(), u"page\r\nform");
@@ -248,9 +257,9 @@ struct BadCase {
 };
 
 TEST(TextPageTest, DegenerateGlyphsLoad) {
-  std::string many = "BT /F1 1 Tf ";
+  std::string many = "BT /F1 1 Tf 10 290 Td ";
   for (int line = 0; line < 300; ++line) {
-    many += "0 -1 Td (" + std::string(200, 'x') + ") Tj ";
+    many += "0 -0.9 Td (" + std::string(400, 'x') + ") Tj ";
   }
   many += "ET";
   const BadCase cases[] = {

@@ -182,7 +182,7 @@ TEST(TextSearchTest, EmptyAndSpacePatterns) {
 }
 
 TEST(TextSearchTest, LongPatternsAndLargePages) {
-  std::string content = "BT /F1 1 Tf ";
+  std::string content = "BT /F1 0.02 Tf 20 200 Td ";
   for (int line = 0; line < 12; ++line) {
     content += "0 -1 Td (" + std::string(10000, 'a') + ") Tj ";
   }
