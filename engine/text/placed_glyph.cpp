@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/font/font.h"
+#include "engine/render/optional_content.h"
 
 namespace engine::text {
 namespace {
@@ -77,7 +78,8 @@ bool Finite(const geom::Point& p) { return std::isfinite(p.x) && std::isfinite(p
 
 float Length(const geom::Point& v) { return std::hypot(v.x, v.y); }
 
-// Whether `box` shows on the page: it touches `page` (edges included).
+// Whether `box` shows on the page: it touches `page` (edges included). Text objects are kept
+// or left out whole, so a line running past the page edge keeps its end.
 bool OnPage(const geom::Rect& box, const geom::Rect& page) {
   if (page.IsEmpty()) return true;
   return box.right >= page.left && box.left <= page.right && box.top >= page.bottom &&
@@ -86,16 +88,26 @@ bool OnPage(const geom::Rect& box, const geom::Rect& page) {
 
 class Collector {
  public:
-  Collector(const geom::Rect& page_box, size_t max_chars, std::vector<PlacedGlyph>* out)
-      : page_box_(page_box), left_(max_chars), out_(out) {}
+  Collector(const page::Page& page, size_t max_chars, std::vector<PlacedGlyph>* out)
+      : page_box_(page.geometry().box),
+        optional_content_(page.document(), false),
+        left_(max_chars),
+        out_(out) {}
 
+  // Text in hidden optional content is not read, as it is not drawn.
   void Walk(const page::PageObjectList& objects, int depth) {
     for (const std::unique_ptr<page::PageObject>& object : objects) {
       if (left_ == 0) return;
+      if (!optional_content_.IsVisible(object->marked.get())) continue;
       if (object->type() == page::PageObject::Type::kText) {
         Add(static_cast<const page::TextObject&>(*object));
       } else if (object->type() == page::PageObject::Type::kForm && depth < kMaxFormDepth) {
-        Walk(static_cast<const page::FormObject&>(*object).objects, depth + 1);
+        const auto& form = static_cast<const page::FormObject&>(*object);
+        QPDFObjectHandle stream = form.form;
+        if (stream.isStream() && !optional_content_.IsVisible(stream.getDict().getKey("/OC"))) {
+          continue;
+        }
+        Walk(form.objects, depth + 1);
       }
     }
   }
@@ -108,7 +120,7 @@ class Collector {
   };
 
   void Add(const page::TextObject& object) {
-    if (!object.state || !object.state->text.font) return;
+    if (!object.state || !object.state->text.font || !OnPage(object.bounds, page_box_)) return;
     const font::Font& font = *object.state->text.font;
     const bool vertical = font.IsVertical();
     const geom::Point along = vertical ? geom::Point{0, -1} : geom::Point{1, 0};
@@ -120,8 +132,6 @@ class Collector {
       const float width = font.Width(code);
       PlacedGlyph glyph;
       glyph.box = GlyphBox(font, code, width).Transform(m);
-      if (!Finite(glyph.box)) glyph.box = {};
-      if (!OnPage(glyph.box, page_box_)) continue;
       glyph.text = GlyphText(font, code);
       if (glyph.text.size() > left_) glyph.text.resize(left_);
       left_ -= glyph.text.size();
@@ -198,6 +208,7 @@ class Collector {
   }
 
   geom::Rect page_box_;
+  render::OptionalContent optional_content_;
   size_t left_;
   std::vector<PlacedGlyph>* out_;
   std::unordered_map<std::pair<const font::Font*, uint32_t>, geom::Rect, KeyHash> boxes_;
@@ -206,10 +217,9 @@ class Collector {
 
 }  // namespace
 
-std::vector<PlacedGlyph> CollectGlyphs(const page::PageObjectList& objects,
-                                       const geom::Rect& page_box, size_t max_chars) {
+std::vector<PlacedGlyph> CollectGlyphs(const page::Page& page, size_t max_chars) {
   std::vector<PlacedGlyph> glyphs;
-  Collector(page_box, max_chars, &glyphs).Walk(objects, 0);
+  Collector(page, max_chars, &glyphs).Walk(page.objects(), 0);
   return glyphs;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/geom/point.h"
 #include "engine/geom/rect.h"
+#include "engine/page/page.h"
 #include "engine/page/page_object.h"
 
 namespace engine::text {
@@ -32,10 +33,10 @@ struct PlacedGlyph {
   float space = 0;
 };
 
-// Every glyph drawn by the text objects of `objects` (forms' objects included) in content
-// order, leaving out glyphs wholly outside `page_box`; at most `max_chars` characters in all.
-std::vector<PlacedGlyph> CollectGlyphs(const page::PageObjectList& objects,
-                                       const geom::Rect& page_box, size_t max_chars);
+// Every glyph drawn by the text objects of `page` (forms' objects included) in content
+// order, leaving out hidden optional content and text objects wholly outside the page box;
+// at most `max_chars` characters in all.
+std::vector<PlacedGlyph> CollectGlyphs(const page::Page& page, size_t max_chars);
 
 }  // namespace engine::text
 

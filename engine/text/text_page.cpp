@@ -30,8 +30,7 @@ bool ReadsRightToLeft(doc::Document& document) {
 }  // namespace
 
 TextPage::TextPage(const page::Page& page) {
-  chars_ = LayOutText(CollectGlyphs(page.objects(), page.geometry().box, kMaxChars),
-                      ReadsRightToLeft(page.document()));
+  chars_ = LayOutText(CollectGlyphs(page, kMaxChars), ReadsRightToLeft(page.document()));
   text_.reserve(chars_.size());
   text_chars_.reserve(chars_.size());
   for (size_t i = 0; i < chars_.size(); ++i) {
