@@ -22,14 +22,16 @@ inline const char kToUnicode[] =
 // A 300 by 300 page drawing `content`, with Helvetica as /F1, Helvetica with the map above
 // as /F2, and as /F3 a Type 3 font whose glyphs a and b are boxes of 500 by 500 units
 // advancing 1000 (so at size 10 each box is 5 by 5 from its origin). /X1 is a form that
-// writes "form" at (20, 100) in /F1. `catalog` adds catalog entries.
+// writes "form" at (20, 100) in /F1. /MC1 names the optional content group 11 0 R.
+// `catalog` adds catalog entries.
 inline std::string TextPdf(const std::string& content, const std::string& catalog = "") {
   testing_support::PdfBuilder builder;
   builder.Object(1, "<< /Type /Catalog /Pages 2 0 R " + catalog + " >>")
       .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
       .Object(3,
               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /Font << "
-              "/F1 5 0 R /F2 6 0 R /F3 8 0 R >> /XObject << /X1 10 0 R >> >> /Contents 4 0 R >>")
+              "/F1 5 0 R /F2 6 0 R /F3 8 0 R >> /XObject << /X1 10 0 R >> /Properties << /MC1 11 0 "
+              "R >> >> /Contents 4 0 R >>")
       .Stream(4, "", content)
       .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
       .Object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 7 0 R >>")
@@ -41,6 +43,7 @@ inline std::string TextPdf(const std::string& content, const std::string& catalo
       .Stream(9, "", "1000 0 0 0 500 500 d1 0 0 500 500 re f")
       .Stream(10, "/Type /XObject /Subtype /Form /BBox [0 0 300 300]",
               "BT /F1 10 Tf 20 100 Td (form) Tj ET")
+      .Object(11, "<< /Type /OCG /Name (layer) >>")
       .Root(1);
   return builder.Build();
 }

@@ -246,6 +246,16 @@ TEST(TextPageTest, TextOffThePageIsLeftOut) {
   EXPECT_EQ(doc.Text(), u"ab");
 }
 
+TEST(TextPageTest, HiddenOptionalContentIsLeftOut) {
+  const std::string content =
+      "BT /F1 10 Tf 20 200 Td (shown) Tj ET /OC /MC1 BDC BT /F1 10 Tf 20 150 Td (layer) Tj ET "
+      "EMC";
+  TextDoc visible(TextPdf(content, "/OCProperties << /OCGs [11 0 R] /D << >> >>"));
+  EXPECT_EQ(visible.Text(), u"shown\r\nlayer");
+  TextDoc hidden(TextPdf(content, "/OCProperties << /OCGs [11 0 R] /D << /OFF [11 0 R] >> >>"));
+  EXPECT_EQ(hidden.Text(), u"shown");
+}
+
 TEST(TextPageTest, FormTextIsRead) {
   TextDoc doc(TextPdf("BT /F1 10 Tf 20 200 Td (page) Tj ET /X1 Do"));
   EXPECT_EQ(doc.Text(), u"page\r\nform");
