@@ -13,7 +13,7 @@ class WordFinder {
  public:
   static constexpr size_t kNone = static_cast<size_t>(-1);
 
-  // `word` must not be empty; both strings must outlive the finder.
+  // `word` must not be empty; `text` must outlive the finder.
   WordFinder(const std::u32string& text, const std::u32string& word);
 
   // The first occurrence that starts at or after `from`, or kNone. Asking with increasing
@@ -22,7 +22,7 @@ class WordFinder {
 
  private:
   const std::u32string& text_;
-  const std::u32string& word_;
+  const std::u32string word_;
   std::vector<size_t> border_;
   // Scan state: the last call asked from `from_` and got `found_`; the text before
   // `scanned_` has been read, and `matched_` characters of the word end there.
