@@ -22,7 +22,8 @@ inline const char kToUnicode[] =
 // A 300 by 300 page drawing `content`, with Helvetica as /F1, Helvetica with the map above
 // as /F2, and as /F3 a Type 3 font whose glyphs a and b are boxes of 500 by 500 units
 // advancing 1000 (so at size 10 each box is 5 by 5 from its origin). /X1 is a form that
-// writes "form" at (20, 100) in /F1. /MC1 names the optional content group 11 0 R.
+// writes "form" at (20, 100) in /F1. /F4 writes vertically (Identity-V), its codes 1 to 4
+// reading a to d. /MC1 names the optional content group 11 0 R.
 // `catalog` adds catalog entries.
 inline std::string TextPdf(const std::string& content, const std::string& catalog = "") {
   testing_support::PdfBuilder builder;
@@ -30,7 +31,8 @@ inline std::string TextPdf(const std::string& content, const std::string& catalo
       .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
       .Object(3,
               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /Font << "
-              "/F1 5 0 R /F2 6 0 R /F3 8 0 R >> /XObject << /X1 10 0 R >> /Properties << /MC1 11 0 "
+              "/F1 5 0 R /F2 6 0 R /F3 8 0 R /F4 12 0 R >> /XObject << /X1 10 0 R >> /Properties "
+              "<< /MC1 11 0 "
               "R >> >> /Contents 4 0 R >>")
       .Stream(4, "", content)
       .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
@@ -44,6 +46,17 @@ inline std::string TextPdf(const std::string& content, const std::string& catalo
       .Stream(10, "/Type /XObject /Subtype /Form /BBox [0 0 300 300]",
               "BT /F1 10 Tf 20 100 Td (form) Tj ET")
       .Object(11, "<< /Type /OCG /Name (layer) >>")
+      .Object(12,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /Vertical /Encoding /Identity-V "
+              "/DescendantFonts [13 0 R] /ToUnicode 14 0 R >>")
+      .Object(13,
+              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Vertical /CIDSystemInfo << "
+              "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 1000 >>")
+      .Stream(14, "",
+              "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+              "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+              "1 beginbfrange <0001> <0004> <0061> endbfrange\n"
+              "endcmap CMapName currentdict /CMap defineresource pop end end\n")
       .Root(1);
   return builder.Build();
 }

@@ -241,6 +241,15 @@ TEST(TextPageTest, RightToLeftLinesAreReadInLogicalOrder) {
   EXPECT_EQ(rtl.Text(), u"\u05D0 xy");
 }
 
+TEST(TextPageTest, VerticalWritingMakesColumnsLines) {
+  TextDoc doc(TextPdf("BT /F4 10 Tf 100 200 Td <00010002> Tj -20 0 Td <00030004> Tj ET"));
+  EXPECT_EQ(doc.Text(), u"ab\r\ncd");
+  const Box a = CharBox(doc.text(), 0);
+  const Box b = CharBox(doc.text(), 1);
+  EXPECT_LT(b.top, a.top);
+  EXPECT_LT(CharBox(doc.text(), 4).left, a.left);
+}
+
 TEST(TextPageTest, TextOffThePageIsLeftOut) {
   TextDoc doc(TextPdf("BT /F1 10 Tf 20 200 Td (ab) Tj 400 0 Td (cd) Tj -415 -300 Td (ef) Tj ET"));
   EXPECT_EQ(doc.Text(), u"ab");
