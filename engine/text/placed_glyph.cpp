@@ -1,6 +1,7 @@
 // Walks a page's text objects and places every glyph in page space.
 #include "engine/text/placed_glyph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -217,8 +218,22 @@ class Collector {
 
 }  // namespace
 
+// The glyphs the text objects of `objects` draw, to size the glyph list once.
+size_t CountGlyphs(const page::PageObjectList& objects, int depth) {
+  size_t count = 0;
+  for (const std::unique_ptr<page::PageObject>& object : objects) {
+    if (object->type() == page::PageObject::Type::kText) {
+      count += static_cast<const page::TextObject&>(*object).chars.size();
+    } else if (object->type() == page::PageObject::Type::kForm && depth < kMaxFormDepth) {
+      count += CountGlyphs(static_cast<const page::FormObject&>(*object).objects, depth + 1);
+    }
+  }
+  return count;
+}
+
 std::vector<PlacedGlyph> CollectGlyphs(const page::Page& page, size_t max_chars) {
   std::vector<PlacedGlyph> glyphs;
+  glyphs.reserve(std::min(CountGlyphs(page.objects(), 0), max_chars));
   Collector(page, max_chars, &glyphs).Walk(page.objects(), 0);
   return glyphs;
 }

@@ -134,7 +134,10 @@ std::vector<TextChar> LayOutText(const std::vector<PlacedGlyph>& glyphs, bool ri
   std::vector<Line> lines = BuildLines(glyphs);
   for (size_t i = 0; i + 1 < lines.size(); ++i) ClassifyHyphen(&lines[i], lines[i + 1]);
   for (Line& line : lines) Reorder(&line, right_to_left);
+  size_t total = 0;
+  for (const Line& line : lines) total += line.size() + 2;
   std::vector<TextChar> chars;
+  chars.reserve(total);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) {
       const geom::Point at = chars.empty() ? geom::Point{} : lines[i - 1].back().end;
