@@ -12,7 +12,7 @@ constexpr float kNewLineShare = 0.5f;
 // Moving back along the line by more than this share of the em starts a line.
 constexpr float kBackwardShare = 1.0f;
 // A gap along the line wider than this share of the space's advance is a space.
-constexpr float kSpaceShare = 0.5f;
+constexpr float kSpaceShare = 0.3f;
 
 }  // namespace engine::text
 
