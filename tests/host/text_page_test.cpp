@@ -134,6 +134,22 @@ TEST(TextPageTest, LigatureWideCharacterAndControlCharacter) {
   EXPECT_EQ(buffer[0], u'y');
 }
 
+TEST(TextPageTest, HyphenAtALineEndCarriesText) {
+  // C (U+0002) ends a line between two letters: it is read as a hyphen.
+  TextDoc hyphen(TextPdf("BT /F2 10 Tf 20 200 Td (xC) Tj 0 -20 Td (y) Tj ET"));
+  EXPECT_EQ(hyphen.Text(), u"x-\r\ny");
+  // Inside a line it stays a control character without text.
+  TextDoc inside(TextPdf("BT /F2 10 Tf 20 200 Td (xCy) Tj ET"));
+  EXPECT_EQ(inside.Text(), u"xy");
+  TextDoc dash(TextPdf("BT /F1 10 Tf 20 200 Td (con-) Tj 0 -20 Td (tent) Tj ET"));
+  EXPECT_EQ(dash.Text(), u"con-\r\ntent");
+}
+
+TEST(TextPageTest, InvalidUtf16InToUnicodeFallsBackToTheCode) {
+  TextDoc doc(TextPdf("BT /F2 10 Tf 20 200 Td (HI) Tj ET"));
+  EXPECT_EQ(doc.Text(), u"HI");
+}
+
 TEST(TextPageTest, FontSizeAndBoxFollowTheTransform) {
   TextDoc doc(TextPdf("BT /F3 10 Tf 2 0 0 2 20 200 Tm (a) Tj ET"));
   EXPECT_EQ(PDFium_GetTextFontSize(doc.text(), 0), 10.0);
