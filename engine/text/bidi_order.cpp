@@ -12,7 +12,8 @@ namespace engine::text {
 
 bool HasRightToLeft(const std::u32string& line) {
   for (char32_t c : line) {
-    if (c > 0x10FFFF) continue;
+    // Right-to-left scripts begin at U+0590.
+    if (c < 0x0590 || c > 0x10FFFF) continue;
     const UCharDirection direction = u_charDirection(static_cast<UChar32>(c));
     if (direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC) return true;
   }

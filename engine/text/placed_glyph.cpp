@@ -120,25 +120,44 @@ class Collector {
     }
   };
 
+  // What the analysis reads of one code of one font, looked up once per page.
+  struct GlyphInfo {
+    std::u32string text;
+    float width = 0;
+    // In 1/1000 text space: the outline's bounds, else the advance by the font's ascent
+    // and descent (spaces, Type 3 glyphs).
+    geom::Rect box;
+  };
+
   void Add(const page::TextObject& object) {
     if (!object.state || !object.state->text.font || !OnPage(object.bounds, page_box_)) return;
+    if (object.chars.empty()) return;
     const font::Font& font = *object.state->text.font;
     const bool vertical = font.IsVertical();
     const geom::Point along = vertical ? geom::Point{0, -1} : geom::Point{1, 0};
     const geom::Point across = vertical ? geom::Point{1000, 0} : geom::Point{0, 1000};
     const float space_units = vertical ? kDefaultSpace : SpaceUnits(font);
+    // The glyphs of one object share the linear part of their transform.
+    const geom::Matrix first = object.MetricsMatrix(0);
+    geom::Point direction = first.ApplyVector(along);
+    const float length = Length(direction);
+    direction = length > 0 && std::isfinite(length)
+                    ? geom::Point{direction.x / length, direction.y / length}
+                    : geom::Point{1, 0};
+    const float em = Length(first.ApplyVector(across));
+    const float space = Length(first.ApplyVector({along.x * space_units, along.y * space_units}));
     for (size_t i = 0; i < object.chars.size() && left_ > 0; ++i) {
       const uint32_t code = object.chars[i].code;
+      const GlyphInfo& info = Info(font, code);
       const geom::Matrix m = object.MetricsMatrix(i);
-      const float width = font.Width(code);
       PlacedGlyph glyph;
-      glyph.box = GlyphBox(font, code, width).Transform(m);
-      glyph.text = GlyphText(font, code);
+      glyph.text = info.text;
       if (glyph.text.size() > left_) glyph.text.resize(left_);
       left_ -= glyph.text.size();
       glyph.code = code;
       glyph.object = &object;
       glyph.font_size = object.state->text.font_size;
+      glyph.box = info.box.Transform(m);
       if (vertical) {
         float w1y = -1000, vx = 0, vy = 880;
         font.VerticalMetrics(code, &w1y, &vx, &vy);
@@ -146,17 +165,11 @@ class Collector {
         glyph.end = m.Apply({vx, vy + w1y});
       } else {
         glyph.start = m.Apply({0, 0});
-        glyph.end = m.Apply({width, 0});
+        glyph.end = m.Apply({info.width, 0});
       }
-      const geom::Point direction = m.ApplyVector(along);
-      const float length = Length(direction);
-      if (length > 0 && std::isfinite(length)) {
-        glyph.direction = {direction.x / length, direction.y / length};
-      } else {
-        glyph.direction = {1, 0};
-      }
-      glyph.em = Length(m.ApplyVector(across));
-      glyph.space = Length(m.ApplyVector({along.x * space_units, along.y * space_units}));
+      glyph.direction = direction;
+      glyph.em = em;
+      glyph.space = space;
       if (!Finite(glyph.box) || !Finite(glyph.start) || !Finite(glyph.end) ||
           !std::isfinite(glyph.em) || !std::isfinite(glyph.space)) {
         glyph.box = {};
@@ -167,19 +180,19 @@ class Collector {
     }
   }
 
-  // The glyph's box in 1/1000 text space: its outline's bounds, else its advance by the
-  // font's ascent and descent (spaces, Type 3 glyphs).
-  geom::Rect GlyphBox(const font::Font& font, uint32_t code, float width) {
+  const GlyphInfo& Info(const font::Font& font, uint32_t code) {
     const auto key = std::make_pair(&font, code);
-    auto found = boxes_.find(key);
-    if (found != boxes_.end()) return found->second;
-    geom::Rect box;
+    auto found = glyphs_.find(key);
+    if (found != glyphs_.end()) return found->second;
+    GlyphInfo info;
+    info.text = GlyphText(font, code);
+    info.width = font.Width(code);
     if (font.IsType3()) {
-      box = font.BBox();
+      info.box = font.BBox();
     } else if (const geom::Path* outline = font.GlyphOutline(code)) {
-      box = outline->Bounds();
+      info.box = outline->Bounds();
     }
-    if (box.IsEmpty()) {
+    if (info.box.IsEmpty()) {
       float bottom = font.Descent();
       float top = font.Ascent();
       if (!(bottom < top)) {
@@ -190,10 +203,9 @@ class Collector {
         bottom = 0;
         top = 1000;
       }
-      box = {0, bottom, width, top};
+      info.box = {0, bottom, info.width, top};
     }
-    boxes_.emplace(key, box);
-    return box;
+    return glyphs_.emplace(key, std::move(info)).first->second;
   }
 
   float SpaceUnits(const font::Font& font) {
@@ -212,7 +224,7 @@ class Collector {
   render::OptionalContent optional_content_;
   size_t left_;
   std::vector<PlacedGlyph>* out_;
-  std::unordered_map<std::pair<const font::Font*, uint32_t>, geom::Rect, KeyHash> boxes_;
+  std::unordered_map<std::pair<const font::Font*, uint32_t>, GlyphInfo, KeyHash> glyphs_;
   std::unordered_map<const font::Font*, float> spaces_;
 };
 

@@ -21,7 +21,17 @@ struct Entry {
   geom::Point end;
   size_t glyph = 0;
 };
-using Line = std::vector<Entry>;
+
+// The entries of every line, one after another; line i runs from starts[i] to starts[i + 1]
+// (the last to the end).
+struct Lines {
+  std::vector<Entry> entries;
+  std::vector<size_t> starts;
+
+  size_t End(size_t line) const {
+    return line + 1 < starts.size() ? starts[line + 1] : entries.size();
+  }
+};
 
 enum class Relation { kSameWord, kNextWord, kNewLine };
 
@@ -56,31 +66,35 @@ bool IsHyphenValue(char32_t c) { return c == 0x2D || c == 0xAD || c == 0x02; }
 
 bool IsLetter(char32_t c) { return c <= 0x10FFFF && u_isalpha(static_cast<UChar32>(c)); }
 
-// Marks the hyphen that ends `line` when a word continues on `next`.
-void ClassifyHyphen(Line* line, const Line& next) {
-  size_t last = line->size();
-  while (last > 0 && IsWhiteSpace((*line)[last - 1].ch.value)) --last;
-  if (last < 2 || next.empty()) return;
-  TextChar& hyphen = (*line)[last - 1].ch;
+// Marks the hyphen that ends line `line` when a word continues on the next line.
+void ClassifyHyphen(Lines* lines, size_t line) {
+  const size_t begin = lines->starts[line];
+  size_t last = lines->End(line);
+  while (last > begin && IsWhiteSpace(lines->entries[last - 1].ch.value)) --last;
+  if (last < begin + 2) return;
+  TextChar& hyphen = lines->entries[last - 1].ch;
   if (hyphen.generated || !IsHyphenValue(hyphen.value)) return;
-  if (!IsLetter((*line)[last - 2].ch.value) || !IsLetter(next.front().ch.value)) return;
+  if (!IsLetter(lines->entries[last - 2].ch.value) ||
+      !IsLetter(lines->entries[lines->End(line)].ch.value)) {
+    return;
+  }
   hyphen.hyphen = true;
   if (hyphen.value == 0x02) hyphen.value = 0x2D;
 }
 
-// Reorders the glyphs of `line` (a glyph's own text is already in reading order), each
-// taking the direction of its first strongly directed character.
-void Reorder(Line* line, bool right_to_left) {
+// Reorders the glyphs of entries [begin, end) of one line (a glyph's own text is already in
+// reading order), each taking the direction of its first strongly directed character.
+void Reorder(std::vector<Entry>* entries, size_t begin, size_t end, bool right_to_left) {
   std::u32string values;
-  values.reserve(line->size());
-  for (const Entry& entry : *line) values.push_back(entry.ch.value);
+  values.reserve(end - begin);
+  for (size_t i = begin; i < end; ++i) values.push_back((*entries)[i].ch.value);
   if (!right_to_left && !HasRightToLeft(values)) return;
   std::vector<size_t> starts;
   std::u32string representatives;
-  for (size_t i = 0; i < line->size(); ++i) {
-    const Entry& entry = (*line)[i];
-    const bool starts_glyph = i == 0 || entry.ch.generated || (*line)[i - 1].ch.generated ||
-                              entry.glyph != (*line)[i - 1].glyph;
+  for (size_t i = begin; i < end; ++i) {
+    const Entry& entry = (*entries)[i];
+    const bool starts_glyph = i == begin || entry.ch.generated || (*entries)[i - 1].ch.generated ||
+                              entry.glyph != (*entries)[i - 1].glyph;
     if (starts_glyph) {
       starts.push_back(i);
       representatives.push_back(entry.ch.value);
@@ -90,27 +104,30 @@ void Reorder(Line* line, bool right_to_left) {
   }
   const std::vector<size_t> order = BidiOrder(representatives, right_to_left);
   if (order.empty()) return;
-  starts.push_back(line->size());
-  Line reordered;
-  reordered.reserve(line->size());
+  starts.push_back(end);
+  std::vector<Entry> reordered;
+  reordered.reserve(end - begin);
   for (size_t glyph : order) {
-    for (size_t i = starts[glyph]; i < starts[glyph + 1]; ++i) reordered.push_back((*line)[i]);
+    for (size_t i = starts[glyph]; i < starts[glyph + 1]; ++i) reordered.push_back((*entries)[i]);
   }
-  *line = std::move(reordered);
+  std::copy(reordered.begin(), reordered.end(), entries->begin() + begin);
 }
 
-std::vector<Line> BuildLines(const std::vector<PlacedGlyph>& glyphs) {
-  std::vector<Line> lines;
+Lines BuildLines(const std::vector<PlacedGlyph>& glyphs) {
+  Lines lines;
+  size_t total = 0;
+  for (const PlacedGlyph& glyph : glyphs) total += glyph.text.size();
+  lines.entries.reserve(total + total / 4);
   const PlacedGlyph* previous = nullptr;
   for (size_t index = 0; index < glyphs.size(); ++index) {
     const PlacedGlyph& glyph = glyphs[index];
     if (glyph.text.empty()) continue;
     const Relation relation = previous ? Relate(*previous, glyph) : Relation::kNewLine;
     if (relation == Relation::kNewLine) {
-      lines.emplace_back();
-    } else if (relation == Relation::kNextWord && !IsWhiteSpace(lines.back().back().ch.value) &&
+      lines.starts.push_back(lines.entries.size());
+    } else if (relation == Relation::kNextWord && !IsWhiteSpace(lines.entries.back().ch.value) &&
                !IsWhiteSpace(glyph.text.front())) {
-      lines.back().push_back(Generated(0x20, previous->end));
+      lines.entries.push_back(Generated(0x20, previous->end));
     }
     for (char32_t value : glyph.text) {
       Entry entry;
@@ -121,7 +138,7 @@ std::vector<Line> BuildLines(const std::vector<PlacedGlyph>& glyphs) {
       entry.ch.object = glyph.object;
       entry.end = glyph.end;
       entry.glyph = index;
-      lines.back().push_back(entry);
+      lines.entries.push_back(entry);
     }
     previous = &glyph;
   }
@@ -131,20 +148,20 @@ std::vector<Line> BuildLines(const std::vector<PlacedGlyph>& glyphs) {
 }  // namespace
 
 std::vector<TextChar> LayOutText(const std::vector<PlacedGlyph>& glyphs, bool right_to_left) {
-  std::vector<Line> lines = BuildLines(glyphs);
-  for (size_t i = 0; i + 1 < lines.size(); ++i) ClassifyHyphen(&lines[i], lines[i + 1]);
-  for (Line& line : lines) Reorder(&line, right_to_left);
-  size_t total = 0;
-  for (const Line& line : lines) total += line.size() + 2;
+  Lines lines = BuildLines(glyphs);
+  for (size_t i = 0; i + 1 < lines.starts.size(); ++i) ClassifyHyphen(&lines, i);
+  for (size_t i = 0; i < lines.starts.size(); ++i) {
+    Reorder(&lines.entries, lines.starts[i], lines.End(i), right_to_left);
+  }
   std::vector<TextChar> chars;
-  chars.reserve(total);
-  for (size_t i = 0; i < lines.size(); ++i) {
+  chars.reserve(lines.entries.size() + 2 * lines.starts.size());
+  for (size_t i = 0; i < lines.starts.size(); ++i) {
     if (i > 0) {
-      const geom::Point at = chars.empty() ? geom::Point{} : lines[i - 1].back().end;
+      const geom::Point at = lines.entries[lines.starts[i] - 1].end;
       chars.push_back(Generated(0x0D, at).ch);
       chars.push_back(Generated(0x0A, at).ch);
     }
-    for (const Entry& entry : lines[i]) chars.push_back(entry.ch);
+    for (size_t k = lines.starts[i]; k < lines.End(i); ++k) chars.push_back(lines.entries[k].ch);
   }
   return chars;
 }
