@@ -60,6 +60,51 @@ TEST(TextCorpusTest, KnownPhrases) {
   }
 }
 
+// Every page of the corpus: the analysis, the whole text, rectangles, a position and both
+// search directions stay within the page's characters.
+TEST(TextCorpusTest, EveryPageAnalysesAndSearches) {
+  PDFium_InitLibrary();
+  const std::vector<std::string> files = testing_support::CorpusFiles();
+  ASSERT_FALSE(files.empty());
+  const std::u16string pattern = u"the";
+  const auto* units = reinterpret_cast<const unsigned short*>(pattern.c_str());
+  int pages = 0;
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    unsigned long error = 0;
+    FPDF_DOCUMENT doc = PDFium_LoadDocument(path.c_str(), nullptr, &error);
+    if (!doc) continue;
+    for (int index = 0; index < PDFium_GetPageCount(doc); ++index) {
+      FPDF_PAGE page = PDFium_LoadPage(doc, index);
+      if (!page) continue;
+      FPDF_TEXTPAGE text = PDFium_LoadTextPage(page);
+      ASSERT_NE(text, nullptr);
+      const int count = PDFium_CountTextChars(text);
+      ASSERT_GE(count, 0);
+      std::vector<unsigned short> buffer(count + 1, 0);
+      const int written = PDFium_GetText(text, 0, count, buffer.data());
+      EXPECT_LE(written, count + 1);
+      EXPECT_LE(PDFium_CountTextRects(text, 0, -1), count + 1);
+      EXPECT_LT(PDFium_GetTextCharIndexAtPos(text, 100, 100, 20, 20), count);
+      for (unsigned long flags : {0UL, 0x6UL}) {
+        FPDF_SCHHANDLE search = PDFium_FindTextStart(text, units, flags, 0);
+        while (PDFium_FindTextNext(search)) {
+          const int first = PDFium_GetTextSchResultIndex(search);
+          ASSERT_GE(first, 0);
+          ASSERT_LE(first + PDFium_GetTextSchCount(search), count);
+        }
+        if (PDFium_FindTextPrev(search)) EXPECT_LT(PDFium_GetTextSchResultIndex(search), count);
+        PDFium_FindTextClose(search);
+      }
+      PDFium_CloseTextPage(text);
+      PDFium_ClosePage(page);
+      ++pages;
+    }
+    PDFium_CloseDocument(doc);
+  }
+  EXPECT_GT(pages, static_cast<int>(files.size()) / 2);
+}
+
 TEST(TextCorpusTest, SearchFindsAPhraseWhereItReads) {
   const std::string path = testing_support::CorpusDir() + "/samples/pdflatex-4-pages.pdf";
   PDFium_InitLibrary();
