@@ -11,7 +11,7 @@ namespace engine::text {
 namespace {
 
 // Characters one page's analysis may produce from glyphs.
-constexpr size_t kMaxChars = size_t{1} << 23;
+constexpr size_t kMaxChars = size_t{1} << 22;
 // The distance a near candidate must beat: 5000 along each axis.
 constexpr double kNoCandidate = 10000;
 // Boxes narrower or lower than this are left out of rectangles.
