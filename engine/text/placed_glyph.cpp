@@ -18,6 +18,10 @@ constexpr size_t kMaxGlyphText = 32;
 // Advance of a space in 1/1000 em when the font has no space glyph of its own.
 constexpr float kDefaultSpace = 250;
 
+// The letters of the ligatures U+FB00 to U+FB06.
+constexpr const char32_t* kLigatureLetters[] = {U"ff",  U"fi",      U"fl", U"ffi",
+                                                U"ffl", U"\u017Ft", U"st"};
+
 // The entries' values of one glyph: its Unicode text with ligatures spelled out and
 // characters above U+FFFF as surrogate pairs; the code when the font gives no text.
 std::u32string GlyphText(const font::Font& font, uint32_t code) {
@@ -27,31 +31,10 @@ std::u32string GlyphText(const font::Font& font, uint32_t code) {
   }
   std::u32string text;
   for (char32_t c : unicode) {
-    switch (c) {
-      case 0xFB00:
-        text += U"ff";
-        break;
-      case 0xFB01:
-        text += U"fi";
-        break;
-      case 0xFB02:
-        text += U"fl";
-        break;
-      case 0xFB03:
-        text += U"ffi";
-        break;
-      case 0xFB04:
-        text += U"ffl";
-        break;
-      case 0xFB05:
-        text += U"\u017Ft";
-        break;
-      case 0xFB06:
-        text += U"st";
-        break;
-      default:
-        text += c;
-        break;
+    if (c >= 0xFB00 && c <= 0xFB06) {
+      text += kLigatureLetters[c - 0xFB00];
+    } else {
+      text += c;
     }
     if (text.size() >= kMaxGlyphText) break;
   }
@@ -67,6 +50,7 @@ std::u32string GlyphText(const font::Font& font, uint32_t code) {
     }
   }
   units.resize(std::min(units.size(), kMaxGlyphText));
+  if (units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();
   return units;
 }
 
