@@ -3,11 +3,12 @@
 #include "engine/render/annotations.h"
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 
+#include "engine/annot/built_appearance.h"
+#include "engine/annot/entries.h"
 #include "engine/page/content_parser.h"
-#include "engine/render/annotation_appearance.h"
+#include "engine/page/object_geometry.h"
 
 namespace engine::render {
 namespace {
@@ -15,51 +16,13 @@ namespace {
 // More annotations than this on one page are not drawn.
 constexpr int kMaxAnnotations = 10000;
 
-bool ReadRect(QPDFObjectHandle array, geom::Rect* rect) {
-  if (!array.isArray() || array.getArrayNItems() != 4) return false;
-  float v[4];
-  for (int i = 0; i < 4; ++i) {
-    QPDFObjectHandle item = array.getArrayItem(i);
-    if (!item.isNumber()) return false;
-    v[i] = static_cast<float>(item.getNumericValue());
-    if (!std::isfinite(v[i])) return false;
-  }
-  *rect = geom::Rect{v[0], v[1], v[2], v[3]}.Normalized();
-  return true;
-}
-
-geom::Matrix ReadMatrix(QPDFObjectHandle array) {
-  if (!array.isArray() || array.getArrayNItems() != 6) return geom::Matrix();
-  float v[6];
-  for (int i = 0; i < 6; ++i) {
-    QPDFObjectHandle item = array.getArrayItem(i);
-    if (!item.isNumber()) return geom::Matrix();
-    v[i] = static_cast<float>(item.getNumericValue());
-    if (!std::isfinite(v[i])) return geom::Matrix();
-  }
-  return geom::Matrix(v[0], v[1], v[2], v[3], v[4], v[5]);
-}
-
-// The normal appearance stream for the annotation's current state, or null.
-QPDFObjectHandle NormalAppearance(QPDFObjectHandle annot) {
-  QPDFObjectHandle ap = annot.getKey("/AP");
-  if (!ap.isDictionary()) return QPDFObjectHandle();
-  QPDFObjectHandle normal = ap.getKey("/N");
-  if (normal.isStream()) return normal;
-  if (!normal.isDictionary()) return QPDFObjectHandle();
-  QPDFObjectHandle state = annot.getKey("/AS");
-  if (!state.isName()) return QPDFObjectHandle();
-  QPDFObjectHandle chosen = normal.getKey(state.getName());
-  return chosen.isStream() ? chosen : QPDFObjectHandle();
-}
-
 bool IsDrawn(QPDFObjectHandle annot) {
   QPDFObjectHandle subtype = annot.getKey("/Subtype");
   const std::string kind = subtype.isName() ? subtype.getName() : "";
   if (kind == "/Widget") return false;
-  QPDFObjectHandle flags = annot.getKey("/F");
-  const long long f = flags.isInteger() ? flags.getIntValue() : 0;
-  if (f & (0x02 | 0x20)) return false;
+  if (annot::ReadAnnotationFlags(annot) & (annot::kAnnotationHidden | annot::kAnnotationNoView)) {
+    return false;
+  }
   if (kind == "/Popup") {
     QPDFObjectHandle open = annot.getKey("/Open");
     if (!open.isBool() || !open.getBoolValue()) return false;
@@ -69,14 +32,15 @@ bool IsDrawn(QPDFObjectHandle annot) {
 
 // Draws the annotation's normal appearance stream; false when it has no usable one.
 bool DrawAppearanceStream(page::Page& page, QPDFObjectHandle annot, PageRenderer& renderer) {
-  QPDFObjectHandle appearance = NormalAppearance(annot);
+  QPDFObjectHandle appearance = annot::NormalAppearance(annot);
   geom::Rect rect, bbox;
-  if (!appearance.isStream() || !ReadRect(annot.getKey("/Rect"), &rect) ||
-      !ReadRect(appearance.getDict().getKey("/BBox"), &bbox)) {
+  if (!appearance.isStream() || !annot::ReadAnnotationRect(annot, &rect) ||
+      !page::ReadRect(appearance.getDict().getKey("/BBox"), &bbox)) {
     return false;
   }
   // The appearance's bounding box, transformed by its Matrix, is fitted to Rect.
-  const geom::Matrix matrix = ReadMatrix(appearance.getDict().getKey("/Matrix"));
+  geom::Matrix matrix;
+  page::ReadMatrix(appearance.getDict().getKey("/Matrix"), &matrix);
   const geom::Rect box = bbox.Transform(matrix);
   if (box.Width() <= 0 || box.Height() <= 0) return false;
   const float sx = rect.Width() / box.Width(), sy = rect.Height() / box.Height();
@@ -104,11 +68,11 @@ bool DrawAppearanceStream(page::Page& page, QPDFObjectHandle annot, PageRenderer
 
 // Draws an appearance built from the annotation's entries, for the kinds that have one.
 void DrawBuiltAppearance(page::Page& page, QPDFObjectHandle annot, PageRenderer& renderer) {
-  BuiltAppearance built;
-  if (!BuildAppearance(page.document(), annot, &built)) return;
+  annot::BuiltAppearance built;
+  if (!annot::BuildAppearance(page.document(), annot, &built)) return;
   page::ContentContext context;
   context.resources = built.resources;
-  ReadRect(annot.getKey("/Rect"), &context.area);
+  annot::ReadAnnotationRect(annot, &context.area);
   context.nesting = 1;
   page::ParsedContent parsed = page::ParseContentBytes(page.document(), built.content, context);
   if (parsed.objects.empty()) return;

@@ -1,10 +1,10 @@
 // Content stream text for built appearances.
-#include "engine/render/annotation_content_writer.h"
+#include "engine/annot/content_writer.h"
 
 #include <cmath>
 #include <cstdio>
 
-namespace engine::render {
+namespace engine::annot {
 namespace {
 
 // The Bezier control distance for a quarter circle of radius 1.
@@ -12,9 +12,10 @@ constexpr float kKappa = 0.5523f;
 
 }  // namespace
 
-AnnotationContentWriter& AnnotationContentWriter::Number(float value) {
+ContentWriter& ContentWriter::Number(float value) {
   if (!std::isfinite(value)) value = 0;
-  char buffer[32];
+  // Wide enough for every finite float in fixed notation.
+  char buffer[64];
   std::snprintf(buffer, sizeof(buffer), "%.4f", static_cast<double>(value));
   std::string number(buffer);
   // Trailing zeros and a trailing point say nothing.
@@ -26,27 +27,27 @@ AnnotationContentWriter& AnnotationContentWriter::Number(float value) {
   return *this;
 }
 
-AnnotationContentWriter& AnnotationContentWriter::Op(std::string_view op) {
+ContentWriter& ContentWriter::Op(std::string_view op) {
   text_ += op;
   text_ += '\n';
   return *this;
 }
 
-void AnnotationContentWriter::MoveTo(geom::Point p) { Number(p.x).Number(p.y).Op("m"); }
+void ContentWriter::MoveTo(geom::Point p) { Number(p.x).Number(p.y).Op("m"); }
 
-void AnnotationContentWriter::LineTo(geom::Point p) { Number(p.x).Number(p.y).Op("l"); }
+void ContentWriter::LineTo(geom::Point p) { Number(p.x).Number(p.y).Op("l"); }
 
-void AnnotationContentWriter::CurveTo(geom::Point c1, geom::Point c2, geom::Point end) {
+void ContentWriter::CurveTo(geom::Point c1, geom::Point c2, geom::Point end) {
   Number(c1.x).Number(c1.y).Number(c2.x).Number(c2.y).Number(end.x).Number(end.y).Op("c");
 }
 
-void AnnotationContentWriter::Close() { Op("h"); }
+void ContentWriter::Close() { Op("h"); }
 
-void AnnotationContentWriter::Rectangle(const geom::Rect& rect) {
+void ContentWriter::Rectangle(const geom::Rect& rect) {
   Number(rect.left).Number(rect.bottom).Number(rect.Width()).Number(rect.Height()).Op("re");
 }
 
-void AnnotationContentWriter::Ellipse(const geom::Rect& rect) {
+void ContentWriter::Ellipse(const geom::Rect& rect) {
   const float cx = (rect.left + rect.right) / 2, cy = (rect.bottom + rect.top) / 2;
   const float rx = rect.Width() / 2, ry = rect.Height() / 2;
   const float kx = rx * kKappa, ky = ry * kKappa;
@@ -58,15 +59,15 @@ void AnnotationContentWriter::Ellipse(const geom::Rect& rect) {
   Close();
 }
 
-void AnnotationContentWriter::Circle(geom::Point center, float radius) {
+void ContentWriter::Circle(geom::Point center, float radius) {
   Ellipse({center.x - radius, center.y - radius, center.x + radius, center.y + radius});
 }
 
-void AnnotationContentWriter::StrokeColor(const AnnotationColor& color) { SetColor(color, true); }
+void ContentWriter::StrokeColor(const AnnotationColor& color) { SetColor(color, true); }
 
-void AnnotationContentWriter::FillColor(const AnnotationColor& color) { SetColor(color, false); }
+void ContentWriter::FillColor(const AnnotationColor& color) { SetColor(color, false); }
 
-void AnnotationContentWriter::SetColor(const AnnotationColor& color, bool stroke) {
+void ContentWriter::SetColor(const AnnotationColor& color, bool stroke) {
   if (color.IsTransparent()) return;
   for (int i = 0; i < color.components; ++i) Number(color.values[i]);
   switch (color.components) {
@@ -82,13 +83,13 @@ void AnnotationContentWriter::SetColor(const AnnotationColor& color, bool stroke
   }
 }
 
-void AnnotationContentWriter::LineWidth(float width) { Number(width).Op("w"); }
+void ContentWriter::LineWidth(float width) { Number(width).Op("w"); }
 
-void AnnotationContentWriter::Dash(const float* lengths, int count) {
+void ContentWriter::Dash(const float* lengths, int count) {
   text_ += '[';
   for (int i = 0; i < count; ++i) Number(lengths[i]);
   text_ += "] ";
   Number(0).Op("d");
 }
 
-}  // namespace engine::render
+}  // namespace engine::annot

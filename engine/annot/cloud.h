@@ -1,16 +1,16 @@
 // Cloudy borders (border effect BE with style C): a closed outline of scallops around a
 // polygon, as Square, Circle and Polygon annotations may ask for.
-#ifndef ENGINE_RENDER_ANNOTATION_CLOUD_H_
-#define ENGINE_RENDER_ANNOTATION_CLOUD_H_
+#ifndef ENGINE_ANNOT_CLOUD_H_
+#define ENGINE_ANNOT_CLOUD_H_
 
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <vector>
 
+#include "engine/annot/content_writer.h"
 #include "engine/geom/point.h"
-#include "engine/render/annotation_content_writer.h"
 
-namespace engine::render {
+namespace engine::annot {
 
 // The intensity of a cloudy border effect (BE << /S /C /I n >>), from 0 to 2; 0 when the
 // annotation has none.
@@ -21,9 +21,8 @@ float CloudBulge(float intensity);
 
 // Writes (without painting) a closed path of scallops around the closed polygon `points`
 // (at least three, either orientation), each bulging outward by CloudBulge(intensity).
-void WriteCloud(AnnotationContentWriter& writer, const std::vector<geom::Point>& points,
-                float intensity);
+void WriteCloud(ContentWriter& writer, const std::vector<geom::Point>& points, float intensity);
 
-}  // namespace engine::render
+}  // namespace engine::annot
 
-#endif  // ENGINE_RENDER_ANNOTATION_CLOUD_H_
+#endif  // ENGINE_ANNOT_CLOUD_H_

@@ -1,11 +1,11 @@
 // Standard fonts for built appearances.
-#include "engine/render/annotation_font.h"
+#include "engine/annot/annotation_font.h"
 
 #include "engine/font/encoding.h"
 #include "engine/font/glyph_list.h"
 #include "engine/font/system_fonts.h"
 
-namespace engine::render {
+namespace engine::annot {
 namespace {
 
 const char* StandardFontName(font::StandardFont font) {
@@ -127,4 +127,4 @@ std::string LiteralString(std::string_view bytes) {
   return literal;
 }
 
-}  // namespace engine::render
+}  // namespace engine::annot

@@ -1,10 +1,12 @@
 // Annotation dictionary entries read for built appearances.
-#include "engine/render/annotation_entries.h"
+#include "engine/annot/entries.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace engine::render {
+#include "engine/page/object_geometry.h"
+
+namespace engine::annot {
 namespace {
 
 // Longest dash array read from a border.
@@ -34,11 +36,25 @@ bool ReadNumberArray(QPDFObjectHandle array, size_t max_count, std::vector<float
   return true;
 }
 
-bool ReadRectangle(QPDFObjectHandle array, geom::Rect* rect) {
-  std::vector<float> v;
-  if (!ReadNumberArray(array, 4, &v) || v.size() != 4) return false;
-  *rect = geom::Rect{v[0], v[1], v[2], v[3]}.Normalized();
-  return true;
+bool ReadAnnotationRect(QPDFObjectHandle annot, geom::Rect* rect) {
+  return page::ReadRect(annot.getKey("/Rect"), rect);
+}
+
+int ReadAnnotationFlags(QPDFObjectHandle annot) {
+  QPDFObjectHandle flags = annot.getKey("/F");
+  return flags.isInteger() ? static_cast<int>(flags.getIntValue()) : 0;
+}
+
+QPDFObjectHandle NormalAppearance(QPDFObjectHandle annot) {
+  QPDFObjectHandle ap = annot.getKey("/AP");
+  if (!ap.isDictionary()) return QPDFObjectHandle();
+  QPDFObjectHandle normal = ap.getKey("/N");
+  if (normal.isStream()) return normal;
+  if (!normal.isDictionary()) return QPDFObjectHandle();
+  QPDFObjectHandle state = annot.getKey("/AS");
+  if (!state.isName()) return QPDFObjectHandle();
+  QPDFObjectHandle chosen = normal.getKey(state.getName());
+  return chosen.isStream() ? chosen : QPDFObjectHandle();
 }
 
 bool ReadColor(QPDFObjectHandle array, AnnotationColor* color) {
@@ -114,4 +130,4 @@ std::string NameOf(QPDFObjectHandle object) {
   return object.getName().substr(1);
 }
 
-}  // namespace engine::render
+}  // namespace engine::annot

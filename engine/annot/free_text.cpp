@@ -1,5 +1,5 @@
 // FreeText appearances: default appearance strings, line wrapping and text placement.
-#include "engine/render/annotation_free_text.h"
+#include "engine/annot/free_text.h"
 
 #include <qpdf/QPDF.hh>
 
@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/annot/entries.h"
+#include "engine/annot/line_endings.h"
 #include "engine/doc/text_string.h"
-#include "engine/render/annotation_entries.h"
-#include "engine/render/annotation_line_endings.h"
 
-namespace engine::render {
+namespace engine::annot {
 namespace {
 
 // Longest Contents laid out (UTF-16 units) and most lines written.
@@ -72,7 +72,7 @@ std::string BaseFontFor(doc::Document& document, const std::string& font_name) {
 // points, the first at the annotated point, where the LE ending goes.
 // False when there is none.
 bool WriteCallout(QPDFObjectHandle annot, const AnnotationColor& color, float width,
-                  AnnotationContentWriter& writer) {
+                  ContentWriter& writer) {
   const std::string intent = NameOf(annot.getKey("/IT"));
   if (!intent.empty() && intent != "FreeTextCallout") return false;
   std::vector<float> cl;
@@ -177,7 +177,7 @@ std::vector<std::string> WrapText(const std::u16string& text, const AnnotationFo
 }
 
 bool WriteFreeText(doc::Document& document, QPDFObjectHandle annot, const geom::Rect& rect,
-                   QPDFObjectHandle fonts, AnnotationContentWriter& writer) {
+                   QPDFObjectHandle fonts, ContentWriter& writer) {
   QPDFObjectHandle da_string = annot.getKey("/DA");
   DefaultAppearance da;
   if (da_string.isString()) ParseDefaultAppearance(da_string.getStringValue(), &da);
@@ -264,4 +264,4 @@ bool WriteFreeText(doc::Document& document, QPDFObjectHandle annot, const geom::
   return true;
 }
 
-}  // namespace engine::render
+}  // namespace engine::annot

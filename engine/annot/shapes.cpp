@@ -1,17 +1,17 @@
 // Square, Circle, Line, Polygon, PolyLine and Ink appearances.
-#include "engine/render/annotation_shapes.h"
+#include "engine/annot/shapes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "engine/annot/annotation_font.h"
+#include "engine/annot/cloud.h"
+#include "engine/annot/entries.h"
+#include "engine/annot/line_endings.h"
 #include "engine/doc/text_string.h"
-#include "engine/render/annotation_cloud.h"
-#include "engine/render/annotation_entries.h"
-#include "engine/render/annotation_font.h"
-#include "engine/render/annotation_line_endings.h"
 
-namespace engine::render {
+namespace engine::annot {
 namespace {
 
 // Most strokes of an ink annotation and most points over all of them.
@@ -37,7 +37,7 @@ AnnotationColor InteriorColorOf(QPDFObjectHandle annot) {
 
 // Sets the line width and dash; false when nothing is stroked (no colour or zero width).
 bool SetStroke(const AnnotationBorder& border, const AnnotationColor& color,
-               AnnotationContentWriter& writer) {
+               ContentWriter& writer) {
   if (color.IsTransparent() || border.width <= 0) return false;
   writer.StrokeColor(color);
   writer.LineWidth(border.width);
@@ -73,8 +73,7 @@ void ReadLineEndings(QPDFObjectHandle annot, LineEnding* first, LineEnding* last
 }
 
 void WriteEndings(QPDFObjectHandle annot, geom::Point start, geom::Point start_neighbour,
-                  geom::Point end, geom::Point end_neighbour, float width,
-                  AnnotationContentWriter& writer) {
+                  geom::Point end, geom::Point end_neighbour, float width, ContentWriter& writer) {
   LineEnding first, last;
   ReadLineEndings(annot, &first, &last);
   if (first == LineEnding::kNone && last == LineEnding::kNone) return;
@@ -92,7 +91,7 @@ void WriteEndings(QPDFObjectHandle annot, geom::Point start, geom::Point start_n
 // across the line. Writes the line itself too; false, having written nothing, without a
 // caption. The text is in the line's colour.
 bool WriteCaption(doc::Document& document, QPDFObjectHandle annot, geom::Point start,
-                  geom::Point end, QPDFObjectHandle fonts, AnnotationContentWriter& writer) {
+                  geom::Point end, QPDFObjectHandle fonts, ContentWriter& writer) {
   QPDFObjectHandle cap = annot.getKey("/Cap");
   QPDFObjectHandle contents = annot.getKey("/Contents");
   if (!cap.isBool() || !cap.getBoolValue() || !contents.isString()) return false;
@@ -156,7 +155,7 @@ bool WriteCaption(doc::Document& document, QPDFObjectHandle annot, geom::Point s
 }  // namespace
 
 bool WriteSquareOrCircle(QPDFObjectHandle annot, const geom::Rect& rect, bool circle,
-                         AnnotationContentWriter& writer) {
+                         ContentWriter& writer) {
   const AnnotationBorder border = ReadBorder(annot);
   const AnnotationColor interior = InteriorColorOf(annot);
   const bool stroke = SetStroke(border, StrokeColorOf(annot), writer);
@@ -197,7 +196,7 @@ bool WriteSquareOrCircle(QPDFObjectHandle annot, const geom::Rect& rect, bool ci
 }
 
 bool WriteLine(doc::Document& document, QPDFObjectHandle annot, QPDFObjectHandle fonts,
-               AnnotationContentWriter& writer) {
+               ContentWriter& writer) {
   std::vector<float> l;
   if (!ReadNumberArray(annot.getKey("/L"), 4, &l) || l.size() != 4) return false;
   geom::Point start{l[0], l[1]}, end{l[2], l[3]};
@@ -236,7 +235,7 @@ bool WriteLine(doc::Document& document, QPDFObjectHandle annot, QPDFObjectHandle
   return true;
 }
 
-bool WritePolygon(QPDFObjectHandle annot, bool closed, AnnotationContentWriter& writer) {
+bool WritePolygon(QPDFObjectHandle annot, bool closed, ContentWriter& writer) {
   std::vector<geom::Point> points;
   if (!ReadPoints(annot.getKey("/Vertices"), 2, &points)) return false;
   const AnnotationBorder border = ReadBorder(annot);
@@ -264,7 +263,7 @@ bool WritePolygon(QPDFObjectHandle annot, bool closed, AnnotationContentWriter& 
   return true;
 }
 
-bool WriteInk(QPDFObjectHandle annot, AnnotationContentWriter& writer) {
+bool WriteInk(QPDFObjectHandle annot, ContentWriter& writer) {
   QPDFObjectHandle list = annot.getKey("/InkList");
   if (!list.isArray()) return false;
   const int count = list.getArrayNItems();
@@ -291,4 +290,4 @@ bool WriteInk(QPDFObjectHandle annot, AnnotationContentWriter& writer) {
   return true;
 }
 
-}  // namespace engine::render
+}  // namespace engine::annot

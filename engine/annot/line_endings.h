@@ -1,13 +1,13 @@
 // The line ending shapes of Line, PolyLine and FreeText callout annotations (LE entry).
-#ifndef ENGINE_RENDER_ANNOTATION_LINE_ENDINGS_H_
-#define ENGINE_RENDER_ANNOTATION_LINE_ENDINGS_H_
+#ifndef ENGINE_ANNOT_LINE_ENDINGS_H_
+#define ENGINE_ANNOT_LINE_ENDINGS_H_
 
 #include <string_view>
 
+#include "engine/annot/content_writer.h"
 #include "engine/geom/point.h"
-#include "engine/render/annotation_content_writer.h"
 
-namespace engine::render {
+namespace engine::annot {
 
 enum class LineEnding {
   kNone,
@@ -32,9 +32,9 @@ geom::Point DirectionBetween(geom::Point from, geom::Point to);
 // vector pointing out of the line at that end), sized for `width`, and paints it: open
 // shapes stroked, closed shapes stroked and, with `fill`, filled in the current fill colour.
 // The stroking colour and line width are the caller's.
-void WriteLineEnding(AnnotationContentWriter& writer, LineEnding ending, geom::Point tip,
+void WriteLineEnding(ContentWriter& writer, LineEnding ending, geom::Point tip,
                      geom::Point direction, float width, bool fill);
 
-}  // namespace engine::render
+}  // namespace engine::annot
 
-#endif  // ENGINE_RENDER_ANNOTATION_LINE_ENDINGS_H_
+#endif  // ENGINE_ANNOT_LINE_ENDINGS_H_

@@ -1,5 +1,5 @@
 // Default appearance strings and the line breaking of FreeText contents.
-#include "engine/render/annotation_free_text.h"
+#include "engine/annot/free_text.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace engine::render {
+namespace engine::annot {
 namespace {
 
 TEST(DefaultAppearanceTest, ReadsFontSizeAndLastColour) {
@@ -91,4 +91,4 @@ TEST_F(WrapTextTest, EncodesForTheFontAndBoundsTheLines) {
 }
 
 }  // namespace
-}  // namespace engine::render
+}  // namespace engine::annot

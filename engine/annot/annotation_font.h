@@ -1,7 +1,7 @@
 // A standard font as built appearances use it: its font dictionary (WinAnsi encoded), text
 // encoded for it, and its metrics for measuring and placing lines.
-#ifndef ENGINE_RENDER_ANNOTATION_FONT_H_
-#define ENGINE_RENDER_ANNOTATION_FONT_H_
+#ifndef ENGINE_ANNOT_ANNOTATION_FONT_H_
+#define ENGINE_ANNOT_ANNOTATION_FONT_H_
 
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -12,7 +12,7 @@
 #include "engine/doc/document.h"
 #include "engine/font/font.h"
 
-namespace engine::render {
+namespace engine::annot {
 
 class AnnotationFont {
  public:
@@ -41,6 +41,6 @@ class AnnotationFont {
 // `bytes` as a literal string operand, with parentheses and backslashes escaped.
 std::string LiteralString(std::string_view bytes);
 
-}  // namespace engine::render
+}  // namespace engine::annot
 
-#endif  // ENGINE_RENDER_ANNOTATION_FONT_H_
+#endif  // ENGINE_ANNOT_ANNOTATION_FONT_H_

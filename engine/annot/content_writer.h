@@ -1,7 +1,7 @@
 // Writes content stream text for appearances the engine builds itself: numbers, path
 // construction, colours and painting operators, in page space.
-#ifndef ENGINE_RENDER_ANNOTATION_CONTENT_WRITER_H_
-#define ENGINE_RENDER_ANNOTATION_CONTENT_WRITER_H_
+#ifndef ENGINE_ANNOT_CONTENT_WRITER_H_
+#define ENGINE_ANNOT_CONTENT_WRITER_H_
 
 #include <string>
 #include <string_view>
@@ -9,7 +9,7 @@
 #include "engine/geom/point.h"
 #include "engine/geom/rect.h"
 
-namespace engine::render {
+namespace engine::annot {
 
 // An annotation colour entry: no components (transparent), grey, RGB or CMYK.
 struct AnnotationColor {
@@ -19,12 +19,12 @@ struct AnnotationColor {
   bool IsTransparent() const { return components == 0; }
 };
 
-class AnnotationContentWriter {
+class ContentWriter {
  public:
   // Appends a number, a space after it.
-  AnnotationContentWriter& Number(float value);
+  ContentWriter& Number(float value);
   // Appends an operator (or any raw token) and a line break.
-  AnnotationContentWriter& Op(std::string_view op);
+  ContentWriter& Op(std::string_view op);
 
   void MoveTo(geom::Point p);
   void LineTo(geom::Point p);
@@ -51,6 +51,6 @@ class AnnotationContentWriter {
   std::string text_;
 };
 
-}  // namespace engine::render
+}  // namespace engine::annot
 
-#endif  // ENGINE_RENDER_ANNOTATION_CONTENT_WRITER_H_
+#endif  // ENGINE_ANNOT_CONTENT_WRITER_H_

@@ -1,13 +1,13 @@
 // Cloudy borders: the outline's perimeter cut into equal chords, each replaced by an
 // outward arc, so that neighbouring arcs meet in inward-pointing cusps.
-#include "engine/render/annotation_cloud.h"
+#include "engine/annot/cloud.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/annotation_entries.h"
+#include "engine/annot/entries.h"
 
-namespace engine::render {
+namespace engine::annot {
 namespace {
 
 // Most scallops around one outline.
@@ -33,8 +33,7 @@ float ReadCloudIntensity(QPDFObjectHandle annot) {
 
 float CloudBulge(float intensity) { return ChordFor(intensity) * kBulgeShare; }
 
-void WriteCloud(AnnotationContentWriter& writer, const std::vector<geom::Point>& points,
-                float intensity) {
+void WriteCloud(ContentWriter& writer, const std::vector<geom::Point>& points, float intensity) {
   const size_t count = points.size();
   if (count < 3) return;
   double perimeter = 0, twice_area = 0;
@@ -84,4 +83,4 @@ void WriteCloud(AnnotationContentWriter& writer, const std::vector<geom::Point>&
   writer.Close();
 }
 
-}  // namespace engine::render
+}  // namespace engine::annot

@@ -1,15 +1,15 @@
 // Highlight, Underline, StrikeOut and Squiggly marks over quadrilaterals.
-#include "engine/render/annotation_markup.h"
+#include "engine/annot/markup.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "engine/annot/entries.h"
+#include "engine/annot/line_endings.h"
 #include "engine/geom/point.h"
-#include "engine/render/annotation_entries.h"
-#include "engine/render/annotation_line_endings.h"
 
-namespace engine::render {
+namespace engine::annot {
 namespace {
 
 // Most zigzag steps of one squiggly quadrilateral.
@@ -50,12 +50,12 @@ float Height(const Quad& q) {
 }
 
 // A line across the quadrilateral at `t` of its height from the bottom.
-void WriteCrossLine(const Quad& q, float t, AnnotationContentWriter& writer) {
+void WriteCrossLine(const Quad& q, float t, ContentWriter& writer) {
   writer.MoveTo(Lerp(q.bottom_start, q.top_start, t));
   writer.LineTo(Lerp(q.bottom_end, q.top_end, t));
 }
 
-void WriteSquiggle(const Quad& q, AnnotationContentWriter& writer) {
+void WriteSquiggle(const Quad& q, ContentWriter& writer) {
   const float height = Height(q);
   const geom::Point start = q.bottom_start, end = q.bottom_end;
   const float length = std::hypot(end.x - start.x, end.y - start.y);
@@ -80,7 +80,7 @@ void WriteSquiggle(const Quad& q, AnnotationContentWriter& writer) {
 
 }  // namespace
 
-bool WriteMarkup(QPDFObjectHandle annot, MarkupKind kind, AnnotationContentWriter& writer) {
+bool WriteMarkup(QPDFObjectHandle annot, MarkupKind kind, ContentWriter& writer) {
   std::vector<float> v;
   if (!ReadNumberArray(annot.getKey("/QuadPoints"), kMaxAnnotationNumbers, &v)) return false;
   if (v.empty() || v.size() % 8 != 0) return false;
@@ -136,4 +136,4 @@ bool WriteMarkup(QPDFObjectHandle annot, MarkupKind kind, AnnotationContentWrite
   return true;
 }
 
-}  // namespace engine::render
+}  // namespace engine::annot

@@ -2,20 +2,20 @@
 // and colour of its default appearance string (DA), wrapped to its rectangle, with Q
 // alignment, over the interior colour (IC) and inside a border when C and the border ask for
 // one, with the callout line (CL) and its line ending.
-#ifndef ENGINE_RENDER_ANNOTATION_FREE_TEXT_H_
-#define ENGINE_RENDER_ANNOTATION_FREE_TEXT_H_
+#ifndef ENGINE_ANNOT_FREE_TEXT_H_
+#define ENGINE_ANNOT_FREE_TEXT_H_
 
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <string>
 #include <vector>
 
+#include "engine/annot/annotation_font.h"
+#include "engine/annot/content_writer.h"
 #include "engine/doc/document.h"
 #include "engine/geom/rect.h"
-#include "engine/render/annotation_content_writer.h"
-#include "engine/render/annotation_font.h"
 
-namespace engine::render {
+namespace engine::annot {
 
 // What a default appearance string sets: the font resource name (without the slash), the
 // size (0 for automatic) and the text colour.
@@ -37,8 +37,8 @@ std::vector<std::string> WrapText(const std::u16string& text, const AnnotationFo
 // as /F0. Without a usable DA the text is black Helvetica; false when there is neither
 // text nor a border to draw.
 bool WriteFreeText(doc::Document& document, QPDFObjectHandle annot, const geom::Rect& rect,
-                   QPDFObjectHandle fonts, AnnotationContentWriter& writer);
+                   QPDFObjectHandle fonts, ContentWriter& writer);
 
-}  // namespace engine::render
+}  // namespace engine::annot
 
-#endif  // ENGINE_RENDER_ANNOTATION_FREE_TEXT_H_
+#endif  // ENGINE_ANNOT_FREE_TEXT_H_

@@ -1,10 +1,10 @@
 // Line ending shapes, scaled with the line width as viewers draw them.
-#include "engine/render/annotation_line_endings.h"
+#include "engine/annot/line_endings.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace engine::render {
+namespace engine::annot {
 namespace {
 
 geom::Point At(geom::Point origin, geom::Point along, float a, geom::Point across, float b) {
@@ -41,7 +41,7 @@ LineEnding LineEndingFromName(std::string_view name) {
   return LineEnding::kNone;
 }
 
-void WriteLineEnding(AnnotationContentWriter& writer, LineEnding ending, geom::Point tip,
+void WriteLineEnding(ContentWriter& writer, LineEnding ending, geom::Point tip,
                      geom::Point direction, float width, bool fill) {
   // Shapes are six line widths across (at least six units), as common viewers size them.
   const float half = 3 * std::max(width, 1.0f);
@@ -104,4 +104,4 @@ void WriteLineEnding(AnnotationContentWriter& writer, LineEnding ending, geom::P
   }
 }
 
-}  // namespace engine::render
+}  // namespace engine::annot

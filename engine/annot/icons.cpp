@@ -1,13 +1,13 @@
 // Note, caret and stamp appearances.
-#include "engine/render/annotation_icons.h"
+#include "engine/annot/icons.h"
 
 #include <algorithm>
 #include <string>
 
-#include "engine/render/annotation_entries.h"
-#include "engine/render/annotation_font.h"
+#include "engine/annot/annotation_font.h"
+#include "engine/annot/entries.h"
 
-namespace engine::render {
+namespace engine::annot {
 namespace {
 
 // Longest stamp label written.
@@ -26,8 +26,7 @@ std::string StampLabel(const std::string& name) {
 
 }  // namespace
 
-bool WriteNoteIcon(QPDFObjectHandle annot, const geom::Rect& rect,
-                   AnnotationContentWriter& writer) {
+bool WriteNoteIcon(QPDFObjectHandle annot, const geom::Rect& rect, ContentWriter& writer) {
   AnnotationColor color = ReadColorOr(annot.getKey("/C"), YellowColor());
   if (color.IsTransparent()) color = YellowColor();
   // Icon space: 20 by 20 units from the lower left of the icon.
@@ -122,7 +121,7 @@ bool WriteNoteIcon(QPDFObjectHandle annot, const geom::Rect& rect,
   return true;
 }
 
-bool WriteCaret(QPDFObjectHandle annot, const geom::Rect& rect, AnnotationContentWriter& writer) {
+bool WriteCaret(QPDFObjectHandle annot, const geom::Rect& rect, ContentWriter& writer) {
   const AnnotationColor color = ReadColorOr(annot.getKey("/C"), BlackColor());
   if (color.IsTransparent()) return false;
   const geom::Rect box = ApplyRectDifferences(annot, rect);
@@ -137,7 +136,7 @@ bool WriteCaret(QPDFObjectHandle annot, const geom::Rect& rect, AnnotationConten
 }
 
 bool WriteStamp(doc::Document& document, QPDFObjectHandle annot, const geom::Rect& rect,
-                QPDFObjectHandle fonts, AnnotationContentWriter& writer) {
+                QPDFObjectHandle fonts, ContentWriter& writer) {
   std::string name = NameOf(annot.getKey("/Name"));
   if (name.empty()) name = "Draft";
   const std::string label = StampLabel(name);
@@ -181,4 +180,4 @@ bool WriteStamp(doc::Document& document, QPDFObjectHandle annot, const geom::Rec
   return true;
 }
 
-}  // namespace engine::render
+}  // namespace engine::annot

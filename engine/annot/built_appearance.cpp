@@ -1,23 +1,23 @@
 // Chooses the builder for each annotation kind and sets the opacity and blend mode its
 // content is composited with.
-#include "engine/render/annotation_appearance.h"
+#include "engine/annot/built_appearance.h"
 
-#include "engine/render/annotation_content_writer.h"
-#include "engine/render/annotation_entries.h"
-#include "engine/render/annotation_free_text.h"
-#include "engine/render/annotation_icons.h"
-#include "engine/render/annotation_markup.h"
-#include "engine/render/annotation_shapes.h"
+#include "engine/annot/content_writer.h"
+#include "engine/annot/entries.h"
+#include "engine/annot/free_text.h"
+#include "engine/annot/icons.h"
+#include "engine/annot/markup.h"
+#include "engine/annot/shapes.h"
 
-namespace engine::render {
+namespace engine::annot {
 
 bool BuildAppearance(doc::Document& document, QPDFObjectHandle annot, BuiltAppearance* out) {
   try {
     geom::Rect rect;
-    if (!annot.isDictionary() || !ReadRectangle(annot.getKey("/Rect"), &rect)) return false;
+    if (!annot.isDictionary() || !ReadAnnotationRect(annot, &rect)) return false;
     const std::string kind = NameOf(annot.getKey("/Subtype"));
     QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-    AnnotationContentWriter writer;
+    ContentWriter writer;
     std::string writer_prefix;
     bool built = false;
     if (kind == "Square" || kind == "Circle") {
@@ -70,4 +70,4 @@ bool BuildAppearance(doc::Document& document, QPDFObjectHandle annot, BuiltAppea
   }
 }
 
-}  // namespace engine::render
+}  // namespace engine::annot

@@ -1,7 +1,7 @@
 // Appearances the engine builds for annotations that come without a usable normal
 // appearance stream: page-space content and the resources it uses, per annotation kind.
-#ifndef ENGINE_RENDER_ANNOTATION_APPEARANCE_H_
-#define ENGINE_RENDER_ANNOTATION_APPEARANCE_H_
+#ifndef ENGINE_ANNOT_BUILT_APPEARANCE_H_
+#define ENGINE_ANNOT_BUILT_APPEARANCE_H_
 
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -10,7 +10,7 @@
 #include "engine/doc/document.h"
 #include "engine/page/graphics_state.h"
 
-namespace engine::render {
+namespace engine::annot {
 
 struct BuiltAppearance {
   // Content in page space.
@@ -30,6 +30,6 @@ struct BuiltAppearance {
 // annotation's objects are only read.
 bool BuildAppearance(doc::Document& document, QPDFObjectHandle annot, BuiltAppearance* out);
 
-}  // namespace engine::render
+}  // namespace engine::annot
 
-#endif  // ENGINE_RENDER_ANNOTATION_APPEARANCE_H_
+#endif  // ENGINE_ANNOT_BUILT_APPEARANCE_H_

@@ -1,17 +1,18 @@
-// Reads the entries of an annotation dictionary that built appearances use: numbers and
-// number arrays, colours, the border (width, dash), the opacity and rectangle insets.
-#ifndef ENGINE_RENDER_ANNOTATION_ENTRIES_H_
-#define ENGINE_RENDER_ANNOTATION_ENTRIES_H_
+// Reads the entries of an annotation dictionary that drawing and built appearances use: the
+// rectangle, flags and normal appearance, numbers and number arrays, colours, the border
+// (width, dash), the opacity and rectangle insets.
+#ifndef ENGINE_ANNOT_ENTRIES_H_
+#define ENGINE_ANNOT_ENTRIES_H_
 
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <string>
 #include <vector>
 
+#include "engine/annot/content_writer.h"
 #include "engine/geom/rect.h"
-#include "engine/render/annotation_content_writer.h"
 
-namespace engine::render {
+namespace engine::annot {
 
 // Most numbers read from one array (vertices, quad points, one ink stroke).
 constexpr size_t kMaxAnnotationNumbers = 200000;
@@ -23,8 +24,20 @@ bool ReadNumberArray(QPDFObjectHandle array, size_t max_count, std::vector<float
 // A finite number, or false.
 bool ReadNumber(QPDFObjectHandle object, float* value);
 
-// A rectangle array of four finite numbers, normalized.
-bool ReadRectangle(QPDFObjectHandle array, geom::Rect* rect);
+// Annotation flags (F entry) that decide whether an annotation is drawn.
+constexpr int kAnnotationInvisible = 0x01;
+constexpr int kAnnotationHidden = 0x02;
+constexpr int kAnnotationNoView = 0x20;
+
+// The annotation's Rect, normalized; false when it is not a valid rectangle.
+bool ReadAnnotationRect(QPDFObjectHandle annot, geom::Rect* rect);
+
+// The annotation flags (F), 0 when absent or not an integer.
+int ReadAnnotationFlags(QPDFObjectHandle annot);
+
+// The normal appearance stream for the annotation's current state (AP N, chosen by AS when
+// N is a dictionary of states), or a null handle.
+QPDFObjectHandle NormalAppearance(QPDFObjectHandle annot);
 
 // A colour array of 0, 1, 3 or 4 numbers (each clamped to 0..1); false for anything else.
 bool ReadColor(QPDFObjectHandle array, AnnotationColor* color);
@@ -58,6 +71,6 @@ geom::Rect ApplyRectDifferences(QPDFObjectHandle annot, const geom::Rect& rect);
 // The name of `object` without its slash, or empty.
 std::string NameOf(QPDFObjectHandle object);
 
-}  // namespace engine::render
+}  // namespace engine::annot
 
-#endif  // ENGINE_RENDER_ANNOTATION_ENTRIES_H_
+#endif  // ENGINE_ANNOT_ENTRIES_H_
