@@ -1,6 +1,7 @@
-// Standard fonts for built appearances.
+// Fonts for built appearances.
 #include "engine/annot/annotation_font.h"
 
+#include "engine/annot/font_encoder.h"
 #include "engine/font/encoding.h"
 #include "engine/font/glyph_list.h"
 #include "engine/font/system_fonts.h"
@@ -56,6 +57,12 @@ std::string_view ExpandShortName(std::string_view name) {
   return name;
 }
 
+// The WinAnsi code of a character beyond ASCII, or -1.
+int StandardCode(char32_t c) {
+  const char* name = font::UnicodeToGlyphName(c);
+  return name ? font::EncodingCode(font::BaseEncoding::kWinAnsi, name) : -1;
+}
+
 }  // namespace
 
 AnnotationFont::AnnotationFont(doc::Document& document, std::string_view base_font)
@@ -63,7 +70,16 @@ AnnotationFont::AnnotationFont(doc::Document& document, std::string_view base_fo
   font_ = font::LoadFont(document, Dictionary());
 }
 
+AnnotationFont AnnotationFont::FromDictionary(doc::Document& document, QPDFObjectHandle dict) {
+  AnnotationFont font;
+  font.dict_ = dict;
+  font.font_ = font::LoadFont(document, dict);
+  font.encoder_ = FontEncoder::For(document, dict, *font.font_);
+  return font;
+}
+
 QPDFObjectHandle AnnotationFont::Dictionary() const {
+  if (dict_.isInitialized()) return dict_;
   QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
   dict.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
   dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
@@ -75,27 +91,48 @@ QPDFObjectHandle AnnotationFont::Dictionary() const {
 std::string AnnotationFont::Encode(std::u16string_view text) const {
   std::string encoded;
   encoded.reserve(text.size());
-  for (char16_t c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    // A surrogate pair is one character.
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    }
+    if (encoder_) {
+      const std::string* code = encoder_->Find(c);
+      // A no-break space is a space that does not break.
+      if (!code && c == 0xA0) code = encoder_->Find(U' ');
+      if (code) encoded += *code;
+      continue;
+    }
     if (c >= 0x20 && c < 0x7F) {
       encoded += static_cast<char>(c);
       continue;
     }
-    // A no-break space is a space that does not break.
     if (c == 0xA0) {
       encoded += ' ';
       continue;
     }
-    const char* name = font::UnicodeToGlyphName(c);
-    const int code = name ? font::EncodingCode(font::BaseEncoding::kWinAnsi, name) : -1;
+    const int code = StandardCode(c);
     if (code > 0) encoded += static_cast<char>(code);
   }
   return encoded;
 }
 
+bool AnnotationFont::CanEncode(char32_t c) const {
+  if (encoder_) return encoder_->Find(c) != nullptr;
+  return (c >= 0x20 && c < 0x7F) || c == 0xA0 || StandardCode(c) > 0;
+}
+
 float AnnotationFont::Width(std::string_view encoded, float size) const {
   if (!font_) return 0;
   float width = 0;
-  for (unsigned char c : encoded) width += font_->Width(c);
+  size_t offset = 0;
+  while (offset < encoded.size()) {
+    int length = 0;
+    width += font_->Width(font_->NextCode(encoded, &offset, &length));
+  }
   return width * size / 1000;
 }
 

@@ -46,14 +46,17 @@ int ReadAnnotationFlags(QPDFObjectHandle annot) {
 }
 
 QPDFObjectHandle NormalAppearance(QPDFObjectHandle annot) {
+  QPDFObjectHandle state = annot.getKey("/AS");
+  return NormalAppearance(annot, state.isName() ? state.getName() : std::string());
+}
+
+QPDFObjectHandle NormalAppearance(QPDFObjectHandle annot, const std::string& state) {
   QPDFObjectHandle ap = annot.getKey("/AP");
   if (!ap.isDictionary()) return QPDFObjectHandle();
   QPDFObjectHandle normal = ap.getKey("/N");
   if (normal.isStream()) return normal;
-  if (!normal.isDictionary()) return QPDFObjectHandle();
-  QPDFObjectHandle state = annot.getKey("/AS");
-  if (!state.isName()) return QPDFObjectHandle();
-  QPDFObjectHandle chosen = normal.getKey(state.getName());
+  if (!normal.isDictionary() || state.empty()) return QPDFObjectHandle();
+  QPDFObjectHandle chosen = normal.getKey(state);
   return chosen.isStream() ? chosen : QPDFObjectHandle();
 }
 

@@ -38,6 +38,8 @@ int ReadAnnotationFlags(QPDFObjectHandle annot);
 // The normal appearance stream for the annotation's current state (AP N, chosen by AS when
 // N is a dictionary of states), or a null handle.
 QPDFObjectHandle NormalAppearance(QPDFObjectHandle annot);
+// The same for the state named `state` ("/Yes").
+QPDFObjectHandle NormalAppearance(QPDFObjectHandle annot, const std::string& state);
 
 // A colour array of 0, 1, 3 or 4 numbers (each clamped to 0..1); false for anything else.
 bool ReadColor(QPDFObjectHandle array, AnnotationColor* color);

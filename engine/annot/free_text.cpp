@@ -1,55 +1,27 @@
-// FreeText appearances: default appearance strings, line wrapping and text placement.
+// FreeText appearances: border, interior, callout and the text placed in the rectangle.
 #include "engine/annot/free_text.h"
 
 #include <qpdf/QPDF.hh>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 
+#include "engine/annot/default_appearance.h"
 #include "engine/annot/entries.h"
 #include "engine/annot/line_endings.h"
+#include "engine/annot/text_wrap.h"
 #include "engine/doc/text_string.h"
 
 namespace engine::annot {
 namespace {
 
-// Longest Contents laid out (UTF-16 units) and most lines written.
+// Longest Contents laid out (UTF-16 units).
 constexpr size_t kMaxTextLength = 20000;
-constexpr size_t kMaxLines = 2000;
 // Automatically sized text (size 0) takes the largest size from 12 down to 4, in half
 // units, at which its lines fit the height. The line spacing is a share of the size.
 constexpr float kAutoFontSizeMax = 12;
 constexpr float kAutoFontSizeMin = 4;
 constexpr float kLineSpacing = 1.15f;
-
-std::vector<std::string> Tokens(const std::string& text) {
-  std::vector<std::string> tokens;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (std::isspace(static_cast<unsigned char>(text[i]))) {
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j])) &&
-           text[j] != '/') {
-      ++j;
-    }
-    tokens.push_back(text.substr(i, j - i));
-    i = j;
-  }
-  return tokens;
-}
-
-bool TokenNumber(const std::string& token, float* value) {
-  char* end = nullptr;
-  const float v = std::strtof(token.c_str(), &end);
-  if (end == token.c_str() || *end != '\0' || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
-}
 
 // The standard font name for the DA's font resource: the BaseFont of that resource in the
 // document's AcroForm DR fonts when there is one, the resource name itself otherwise.
@@ -96,85 +68,6 @@ bool WriteCallout(QPDFObjectHandle annot, const AnnotationColor& color, float wi
 }
 
 }  // namespace
-
-bool ParseDefaultAppearance(const std::string& da, DefaultAppearance* appearance) {
-  const std::vector<std::string> tokens = Tokens(da);
-  bool has_font = false;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    const std::string& op = tokens[i];
-    if (op == "Tf" && i >= 2 && tokens[i - 2].size() > 1 && tokens[i - 2][0] == '/') {
-      float size;
-      if (!TokenNumber(tokens[i - 1], &size) || size < 0) continue;
-      appearance->font_name = tokens[i - 2].substr(1);
-      appearance->font_size = size;
-      has_font = true;
-      continue;
-    }
-    const int components = op == "g" ? 1 : op == "rg" ? 3 : op == "k" ? 4 : 0;
-    if (components == 0 || i < static_cast<size_t>(components)) continue;
-    AnnotationColor color;
-    color.components = components;
-    bool valid = true;
-    for (int c = 0; c < components; ++c) {
-      valid = valid && TokenNumber(tokens[i - components + c], &color.values[c]);
-      color.values[c] = std::clamp(color.values[c], 0.0f, 1.0f);
-    }
-    if (valid) appearance->color = color;
-  }
-  return has_font;
-}
-
-std::vector<std::string> WrapText(const std::u16string& text, const AnnotationFont& font,
-                                  float size, float width) {
-  // Advances per character, so that measuring stays linear in the text's length.
-  std::vector<float> advances(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    advances[i] = font.Width(font.Encode(text.substr(i, 1)), size);
-  }
-  std::vector<std::string> lines;
-  // Emits text[from, to) without its trailing spaces.
-  auto emit = [&](size_t from, size_t to) {
-    while (to > from && text[to - 1] == u' ') --to;
-    lines.push_back(font.Encode(text.substr(from, to - from)));
-  };
-  size_t start = 0;
-  while (lines.size() < kMaxLines) {
-    size_t end = start;
-    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
-    // Words (each with the spaces after it) are taken while they fit; a word wider than a
-    // line is split between characters.
-    size_t line_start = start, i = start;
-    float line_width = 0;
-    while (i < end && lines.size() < kMaxLines) {
-      size_t word_end = i;
-      float word_width = 0;
-      while (word_end < end && text[word_end] != u' ') word_width += advances[word_end++];
-      float spaces_width = 0;
-      while (word_end < end && text[word_end] == u' ') spaces_width += advances[word_end++];
-      if (line_width + word_width <= width) {
-        line_width += word_width + spaces_width;
-        i = word_end;
-        continue;
-      }
-      if (i > line_start) {
-        emit(line_start, i);
-        line_start = i;
-        line_width = 0;
-        continue;
-      }
-      size_t fit = i + 1;
-      float fit_width = advances[i];
-      while (fit < word_end && fit_width + advances[fit] <= width) fit_width += advances[fit++];
-      emit(i, fit);
-      line_start = i = fit;
-    }
-    if (line_start < end || start == end) emit(line_start, end);
-    if (end >= text.size()) break;
-    start = end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
-  }
-  if (lines.size() > kMaxLines) lines.resize(kMaxLines);
-  return lines;
-}
 
 bool WriteFreeText(doc::Document& document, QPDFObjectHandle annot, const geom::Rect& rect,
                    QPDFObjectHandle fonts, ContentWriter& writer) {

@@ -17,22 +17,6 @@
 
 namespace engine::annot {
 
-// What a default appearance string sets: the font resource name (without the slash), the
-// size (0 for automatic) and the text colour.
-struct DefaultAppearance {
-  std::string font_name;
-  float font_size = 0;
-  AnnotationColor color;
-};
-
-// Reads the Tf and the last colour operator of a DA string; false without a valid Tf.
-bool ParseDefaultAppearance(const std::string& da, DefaultAppearance* appearance);
-
-// Breaks `text` into lines no wider than `width` at `size`: at line breaks (CR, LF, CR LF),
-// then at spaces, and inside words too long for a line. Lines are encoded for `font`.
-std::vector<std::string> WrapText(const std::u16string& text, const AnnotationFont& font,
-                                  float size, float width);
-
 // Writes the FreeText appearance; the font goes into `fonts` (a font resources dictionary)
 // as /F0. Without a usable DA the text is black Helvetica; false when there is neither
 // text nor a border to draw.

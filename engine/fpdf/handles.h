@@ -14,6 +14,9 @@ class Page;
 namespace engine::render {
 class Bitmap;
 }
+namespace engine::form {
+class FormEnvironment;
+}
 
 namespace engine::fpdf {
 
@@ -23,6 +26,12 @@ inline page::Page* ToPage(FPDF_PAGE h) { return reinterpret_cast<page::Page*>(h)
 inline FPDF_PAGE ToHandle(page::Page* p) { return reinterpret_cast<FPDF_PAGE>(p); }
 inline render::Bitmap* ToBitmap(FPDF_BITMAP h) { return reinterpret_cast<render::Bitmap*>(h); }
 inline FPDF_BITMAP ToHandle(render::Bitmap* b) { return reinterpret_cast<FPDF_BITMAP>(b); }
+inline form::FormEnvironment* ToForm(FPDF_FORMHANDLE h) {
+  return reinterpret_cast<form::FormEnvironment*>(h);
+}
+inline FPDF_FORMHANDLE ToHandle(form::FormEnvironment* f) {
+  return reinterpret_cast<FPDF_FORMHANDLE>(f);
+}
 
 // Runs `body`, returning `failure` when it throws anything.
 template <typename Result, typename Body>

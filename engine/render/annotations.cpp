@@ -8,7 +8,7 @@
 #include "engine/annot/built_appearance.h"
 #include "engine/annot/entries.h"
 #include "engine/page/content_parser.h"
-#include "engine/page/object_geometry.h"
+#include "engine/render/appearance_drawing.h"
 
 namespace engine::render {
 namespace {
@@ -32,38 +32,11 @@ bool IsDrawn(QPDFObjectHandle annot) {
 
 // Draws the annotation's normal appearance stream; false when it has no usable one.
 bool DrawAppearanceStream(page::Page& page, QPDFObjectHandle annot, PageRenderer& renderer) {
-  QPDFObjectHandle appearance = annot::NormalAppearance(annot);
-  geom::Rect rect, bbox;
-  if (!appearance.isStream() || !annot::ReadAnnotationRect(annot, &rect) ||
-      !page::ReadRect(appearance.getDict().getKey("/BBox"), &bbox)) {
-    return false;
-  }
-  // The appearance's bounding box, transformed by its Matrix, is fitted to Rect.
-  geom::Matrix matrix;
-  page::ReadMatrix(appearance.getDict().getKey("/Matrix"), &matrix);
-  const geom::Rect box = bbox.Transform(matrix);
-  if (box.Width() <= 0 || box.Height() <= 0) return false;
-  const float sx = rect.Width() / box.Width(), sy = rect.Height() / box.Height();
-  const geom::Matrix fit(sx, 0, 0, sy, rect.left - box.left * sx, rect.bottom - box.bottom * sy);
-  const geom::Matrix form_to_page = matrix.Then(fit);
-
-  page::ContentContext context;
-  context.resources = appearance.getDict().getKey("/Resources");
-  if (!context.resources.isDictionary()) context.resources = page.resources();
-  context.initial.ctm = form_to_page;
-  auto clip = std::make_shared<page::ClipNode>();
-  clip->path.MoveTo(form_to_page.Apply({bbox.left, bbox.bottom}));
-  clip->path.LineTo(form_to_page.Apply({bbox.right, bbox.bottom}));
-  clip->path.LineTo(form_to_page.Apply({bbox.right, bbox.top}));
-  clip->path.LineTo(form_to_page.Apply({bbox.left, bbox.top}));
-  clip->path.Close();
-  clip->bounds = rect;
-  context.initial.clip = std::move(clip);
-  context.area = rect;
-  context.nesting = 1;
-  const page::ParsedContent parsed = page::ParseContent(page.document(), appearance, context);
-  renderer.Draw(parsed.objects, context.resources, form_to_page);
-  return true;
+  geom::Rect rect;
+  Appearance appearance;
+  return annot::ReadAnnotationRect(annot, &rect) &&
+         StreamAppearance(annot::NormalAppearance(annot), &appearance) &&
+         DrawAppearance(page, renderer, rect, appearance);
 }
 
 // Draws an appearance built from the annotation's entries, for the kinds that have one.

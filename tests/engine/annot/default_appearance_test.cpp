@@ -1,5 +1,6 @@
-// Default appearance strings and the line breaking of FreeText contents.
-#include "engine/annot/free_text.h"
+// Default appearance strings and the line breaking of built appearances.
+#include "engine/annot/default_appearance.h"
+#include "engine/annot/text_wrap.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
