@@ -3,6 +3,7 @@
 
 #include "engine/annot/font_encoder.h"
 #include "engine/font/encoding.h"
+#include "engine/font/font_base.h"
 #include "engine/font/glyph_list.h"
 #include "engine/font/system_fonts.h"
 
@@ -78,6 +79,14 @@ AnnotationFont AnnotationFont::FromDictionary(doc::Document& document, QPDFObjec
   return font;
 }
 
+AnnotationFont AnnotationFont::Ucs2(doc::Document& document, QPDFObjectHandle dict) {
+  AnnotationFont font;
+  font.dict_ = dict;
+  font.font_ = font::LoadFont(document, dict);
+  font.ucs2_ = true;
+  return font;
+}
+
 QPDFObjectHandle AnnotationFont::Dictionary() const {
   if (dict_.isInitialized()) return dict_;
   QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
@@ -98,6 +107,13 @@ std::string AnnotationFont::Encode(std::u16string_view text) const {
         text[i + 1] < 0xE000) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
+    }
+    if (ucs2_) {
+      if (c <= 0xFFFF) {
+        encoded += static_cast<char>(c >> 8);
+        encoded += static_cast<char>(c & 0xFF);
+      }
+      continue;
     }
     if (encoder_) {
       const std::string* code = encoder_->Find(c);
@@ -121,8 +137,26 @@ std::string AnnotationFont::Encode(std::u16string_view text) const {
 }
 
 bool AnnotationFont::CanEncode(char32_t c) const {
+  if (ucs2_) return c <= 0xFFFF && (c < 0xD800 || c >= 0xE000);
   if (encoder_) return encoder_->Find(c) != nullptr;
   return (c >= 0x20 && c < 0x7F) || c == 0xA0 || StandardCode(c) > 0;
+}
+
+bool AnnotationFont::HasGlyph(char32_t c) const {
+  if (!CanEncode(c) || !font_) return false;
+  const auto* outline_font = dynamic_cast<const font::FontBase*>(font_.get());
+  if (!outline_font) return true;
+  std::u16string units;
+  if (c > 0xFFFF) {
+    units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+    units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+  } else {
+    units += static_cast<char16_t>(c);
+  }
+  const std::string bytes = Encode(units);
+  size_t offset = 0;
+  int length = 0;
+  return outline_font->GlyphIndex(outline_font->NextCode(bytes, &offset, &length)) != 0;
 }
 
 float AnnotationFont::Width(std::string_view encoded, float size) const {

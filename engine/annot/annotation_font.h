@@ -26,6 +26,9 @@ class AnnotationFont {
   // The font of the font dictionary `dict` of the document. Text is encoded through the
   // font's own mapping of codes to unicode, so that whatever the font can show is shown.
   static AnnotationFont FromDictionary(doc::Document& document, QPDFObjectHandle dict);
+  // The composite font of `dict`, whose CMap takes UTF-16 code units as codes (the Adobe
+  // UCS2 CMaps): text is written as those units.
+  static AnnotationFont Ucs2(doc::Document& document, QPDFObjectHandle dict);
 
   // The font dictionary for a resources dictionary: a new direct one for a standard font,
   // the document's own for a font of the document.
@@ -35,6 +38,8 @@ class AnnotationFont {
   std::string Encode(std::u16string_view text) const;
   // Whether the font has a code for the character `c` (a code point).
   bool CanEncode(char32_t c) const;
+  // Whether that code also draws a glyph (a substitute may lack it).
+  bool HasGlyph(char32_t c) const;
 
   // The advance of encoded text at `size`, in text space units.
   float Width(std::string_view encoded, float size) const;
@@ -50,6 +55,7 @@ class AnnotationFont {
   std::shared_ptr<const font::Font> font_;
   // Codes of a font of the document by unicode; null for a standard font.
   std::shared_ptr<const FontEncoder> encoder_;
+  bool ucs2_ = false;
 };
 
 // `bytes` as a literal string operand, with parentheses and backslashes escaped.

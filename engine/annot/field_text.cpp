@@ -8,24 +8,23 @@
 namespace engine::annot {
 
 FieldFont ResolveFieldFont(doc::Document& document, const FieldTextStyle& style,
-                           QPDFObjectHandle fonts) {
+                           std::u16string_view text, QPDFObjectHandle fonts) {
   DefaultAppearance da;
   ParseDefaultAppearance(style.default_appearance, &da);
-  FieldFont field_font{DefaultAppearanceFont(document, style.resources, da.font_name), da.font_size,
-                       da.color};
+  FieldFont field_font{
+      FieldFonts(document, DefaultAppearanceFont(document, style.resources, da.font_name), text,
+                 fonts),
+      da.font_size, da.color};
   if (field_font.color.IsTransparent()) field_font.color.components = 1;
-  fonts.replaceKey("/F0", field_font.font.Dictionary());
   return field_font;
 }
 
-void BeginFieldText(ContentWriter& writer, const geom::Rect& clip, float size,
-                    const AnnotationColor& color) {
+void BeginFieldText(ContentWriter& writer, const geom::Rect& clip, const AnnotationColor& color) {
   writer.Op("/Tx BMC");
   writer.Op("q");
   writer.Rectangle(clip);
   writer.Op("W n");
   writer.Op("BT");
-  writer.Op("/F0").Number(size).Op("Tf");
   writer.FillColor(color);
 }
 
@@ -35,9 +34,10 @@ void EndFieldText(ContentWriter& writer) {
   writer.Op("EMC");
 }
 
-void WriteTextAt(ContentWriter& writer, float x, float y, std::string_view encoded) {
+void WriteTextAt(ContentWriter& writer, const FieldFonts& fonts, const FieldFonts::Runs& runs,
+                 float size, float x, float y) {
   writer.Number(1).Number(0).Number(0).Number(1).Number(x).Number(y).Op("Tm");
-  writer.Op(LiteralString(encoded) + " Tj");
+  fonts.Show(writer, runs, size);
 }
 
 float CenteredBaseline(float size, const geom::Rect& area) {

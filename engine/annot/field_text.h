@@ -9,6 +9,7 @@
 
 #include "engine/annot/annotation_font.h"
 #include "engine/annot/content_writer.h"
+#include "engine/annot/field_fonts.h"
 #include "engine/annot/widget_appearance.h"
 #include "engine/doc/document.h"
 #include "engine/geom/rect.h"
@@ -24,7 +25,7 @@ constexpr float kFieldLineSpacing = 1.15f;
 constexpr float kBaselineBelowMiddle = 0.35f;
 
 struct FieldFont {
-  AnnotationFont font;
+  FieldFonts fonts;
   // 0 when the DA asks for automatic sizing.
   float size = 0;
   // Black when the DA sets no colour.
@@ -32,18 +33,19 @@ struct FieldFont {
 };
 
 // The font, size and colour of `style`'s DA (Helvetica, automatic size and black for what it
-// lacks); the font goes into `fonts` (a font resources dictionary) as /F0.
+// lacks), with the fallbacks that `text` (all that will be written) needs; the fonts go into
+// `fonts` (a font resources dictionary).
 FieldFont ResolveFieldFont(doc::Document& document, const FieldTextStyle& style,
-                           QPDFObjectHandle fonts);
+                           std::u16string_view text, QPDFObjectHandle fonts);
 
-// Opens a text block clipped to `clip` in the font /F0 at `size` and `color`, marked as
-// field content (Tx BMC), and closes it.
-void BeginFieldText(ContentWriter& writer, const geom::Rect& clip, float size,
-                    const AnnotationColor& color);
+// Opens a text block clipped to `clip` in `color`, marked as field content (Tx BMC), and
+// closes it.
+void BeginFieldText(ContentWriter& writer, const geom::Rect& clip, const AnnotationColor& color);
 void EndFieldText(ContentWriter& writer);
 
-// Shows `encoded` with its first baseline point at (x, y).
-void WriteTextAt(ContentWriter& writer, float x, float y, std::string_view encoded);
+// Shows `runs` at `size` with its first baseline point at (x, y).
+void WriteTextAt(ContentWriter& writer, const FieldFonts& fonts, const FieldFonts::Runs& runs,
+                 float size, float x, float y);
 
 // The baseline that centres one line at `size` vertically in `area`.
 float CenteredBaseline(float size, const geom::Rect& area);

@@ -9,18 +9,13 @@ constexpr size_t kMaxLines = 2000;
 
 }  // namespace
 
-std::vector<std::string> WrapText(const std::u16string& text, const AnnotationFont& font,
-                                  float size, float width) {
-  // Advances per character, so that measuring stays linear in the text's length.
-  std::vector<float> advances(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    advances[i] = font.Width(font.Encode(text.substr(i, 1)), size);
-  }
-  std::vector<std::string> lines;
+std::vector<std::u16string> WrapLines(const std::u16string& text,
+                                      const std::vector<float>& advances, float width) {
+  std::vector<std::u16string> lines;
   // Emits text[from, to) without its trailing spaces.
   auto emit = [&](size_t from, size_t to) {
     while (to > from && text[to - 1] == u' ') --to;
-    lines.push_back(font.Encode(text.substr(from, to - from)));
+    lines.push_back(text.substr(from, to - from));
   };
   size_t start = 0;
   while (lines.size() < kMaxLines) {
@@ -58,6 +53,20 @@ std::vector<std::string> WrapText(const std::u16string& text, const AnnotationFo
     start = end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
   }
   if (lines.size() > kMaxLines) lines.resize(kMaxLines);
+  return lines;
+}
+
+std::vector<std::string> WrapText(const std::u16string& text, const AnnotationFont& font,
+                                  float size, float width) {
+  // Advances per character, so that measuring stays linear in the text's length.
+  std::vector<float> advances(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    advances[i] = font.Width(font.Encode(text.substr(i, 1)), size);
+  }
+  std::vector<std::string> lines;
+  for (const std::u16string& line : WrapLines(text, advances, width)) {
+    lines.push_back(font.Encode(line));
+  }
   return lines;
 }
 

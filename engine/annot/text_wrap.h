@@ -9,8 +9,13 @@
 
 namespace engine::annot {
 
-// Breaks `text` into lines no wider than `width` at `size`: at line breaks (CR, LF, CR LF),
-// then at spaces, and inside words too long for a line. Lines are encoded for `font`.
+// Breaks `text` into lines no wider than `width`, each UTF-16 unit `i` taking `advances[i]`:
+// at line breaks (CR, LF, CR LF), then at spaces, and inside words too long for a line.
+// Lines lose their trailing spaces; at most 2000 lines are made.
+std::vector<std::u16string> WrapLines(const std::u16string& text,
+                                      const std::vector<float>& advances, float width);
+
+// The same at `size` in `font`, the lines encoded for it.
 std::vector<std::string> WrapText(const std::u16string& text, const AnnotationFont& font,
                                   float size, float width);
 

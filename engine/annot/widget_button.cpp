@@ -68,7 +68,9 @@ void WriteMark(doc::Document& document, char mark, const FieldFont& field_font,
   writer.Op("BT");
   writer.Op("/F1").Number(size).Op("Tf");
   writer.FillColor(field_font.color);
-  WriteTextAt(writer, middle.x - advance * size / 2, middle.y - kDingbatMiddle * size, code);
+  writer.Number(1).Number(0).Number(0).Number(1);
+  writer.Number(middle.x - advance * size / 2).Number(middle.y - kDingbatMiddle * size).Op("Tm");
+  writer.Op(LiteralString(code) + " Tj");
   writer.Op("ET");
   writer.Op("Q");
 }
@@ -85,7 +87,7 @@ bool BuildCheckAppearance(doc::Document& document, QPDFObjectHandle widget,
   frame.Write(writer, radio && mark == kCircle);
   const geom::Rect inner = frame.Inner();
   if (on && !inner.IsEmpty()) {
-    const FieldFont field_font = ResolveFieldFont(document, style, fonts);
+    const FieldFont field_font = ResolveFieldFont(document, style, u"", fonts);
     WriteMark(document, mark, field_font, inner, fonts, writer);
   }
   frame.Finish(writer, fonts, out);
@@ -102,18 +104,18 @@ bool BuildPushButtonAppearance(doc::Document& document, QPDFObjectHandle widget,
   const std::u16string caption = ReadCaption(widget, "/CA");
   const geom::Rect inner = frame.Inner();
   if (!caption.empty() && !inner.IsEmpty()) {
-    const FieldFont field_font = ResolveFieldFont(document, style, fonts);
-    const AnnotationFont& font = field_font.font;
-    const std::string encoded = font.Encode(caption);
+    const FieldFont field_font = ResolveFieldFont(document, style, caption, fonts);
+    const FieldFonts& text_fonts = field_font.fonts;
+    const FieldFonts::Runs runs = text_fonts.Encode(caption);
     float size = field_font.size;
     if (size <= 0) {
       size = std::min(HeightFillingSize(inner), kCaptionAutoSizeMax);
-      const float width = font.Width(encoded, 1);
+      const float width = text_fonts.Width(runs, 1);
       if (width * size > inner.Width() && width > 0) size = inner.Width() / width;
     }
-    BeginFieldText(writer, inner, size, field_font.color);
-    WriteTextAt(writer, AlignedX(1, font.Width(encoded, size), inner),
-                CenteredBaseline(size, inner), encoded);
+    BeginFieldText(writer, inner, field_font.color);
+    WriteTextAt(writer, text_fonts, runs, size, AlignedX(1, text_fonts.Width(runs, size), inner),
+                CenteredBaseline(size, inner));
     EndFieldText(writer);
   }
   frame.Finish(writer, fonts, out);

@@ -35,10 +35,12 @@ bool BuildListBoxAppearance(doc::Document& document, QPDFObjectHandle widget,
   const geom::Rect inner = frame.Inner();
   const size_t first = static_cast<size_t>(std::max(value.top_index, 0));
   if (!inner.IsEmpty() && first < value.options.size()) {
-    const FieldFont field_font = ResolveFieldFont(document, style, fonts);
+    std::u16string shown;
+    for (size_t i = first; i < value.options.size(); ++i) shown += value.options[i];
+    const FieldFont field_font = ResolveFieldFont(document, style, shown, fonts);
     const float size = field_font.size > 0 ? field_font.size : kAutoSize;
     const float line_height = size * kFieldLineSpacing;
-    const AnnotationFont& font = field_font.font;
+    const FieldFonts& text_fonts = field_font.fonts;
     const geom::Rect area{inner.left + kFieldTextPadding, inner.bottom,
                           inner.right - kFieldTextPadding, inner.top};
     // The highlights first, then the text over them.
@@ -55,13 +57,14 @@ bool BuildListBoxAppearance(doc::Document& document, QPDFObjectHandle widget,
       top -= line_height;
     }
     writer.Op("Q");
-    BeginFieldText(writer, inner, size, field_font.color);
+    BeginFieldText(writer, inner, field_font.color);
     top = inner.top;
     for (size_t i = first; i < value.options.size() && top > inner.bottom; ++i) {
-      const std::string encoded = font.Encode(value.options[i]);
+      const FieldFonts::Runs runs = text_fonts.Encode(value.options[i]);
       const geom::Rect line{area.left, top - line_height, area.right, top};
-      WriteTextAt(writer, AlignedX(style.quadding, font.Width(encoded, size), line),
-                  CenteredBaseline(size, line), encoded);
+      WriteTextAt(writer, text_fonts, runs, size,
+                  AlignedX(style.quadding, text_fonts.Width(runs, size), line),
+                  CenteredBaseline(size, line));
       top -= line_height;
     }
     EndFieldText(writer);

@@ -37,37 +37,40 @@ std::u16string ShownText(const TextFieldValue& value) {
 
 void WriteSingleLine(const FieldFont& field_font, const std::u16string& text, int quadding,
                      const geom::Rect& area, ContentWriter& writer) {
-  const AnnotationFont& font = field_font.font;
-  const std::string encoded = font.Encode(text);
+  const FieldFonts& fonts = field_font.fonts;
+  const FieldFonts::Runs runs = fonts.Encode(text);
   float size = field_font.size;
   if (size <= 0) {
     size = HeightFillingSize(area);
-    const float width = font.Width(encoded, 1);
+    const float width = fonts.Width(runs, 1);
     if (width * size > area.Width()) size = std::max(area.Width() / width, kAutoSizeMin);
   }
-  BeginFieldText(writer, area, size, field_font.color);
-  WriteTextAt(writer, AlignedX(quadding, font.Width(encoded, size), area),
-              CenteredBaseline(size, area), encoded);
+  BeginFieldText(writer, area, field_font.color);
+  WriteTextAt(writer, fonts, runs, size, AlignedX(quadding, fonts.Width(runs, size), area),
+              CenteredBaseline(size, area));
   EndFieldText(writer);
 }
 
 void WriteMultiline(const FieldFont& field_font, const std::u16string& text, int quadding,
                     const geom::Rect& clip, const geom::Rect& area, ContentWriter& writer) {
-  const AnnotationFont& font = field_font.font;
+  const FieldFonts& fonts = field_font.fonts;
+  const AnnotationFont& font = fonts.primary();
   float size = field_font.size > 0 ? field_font.size : kAutoSizeMax;
-  std::vector<std::string> lines = WrapText(text, font, size, area.Width());
+  std::vector<std::u16string> lines = WrapLines(text, fonts.Advances(text, size), area.Width());
   while (field_font.size <= 0 && size > kAutoSizeMin &&
          font.Ascent(size) - font.Descent(size) +
                  (static_cast<float>(lines.size()) - 1) * size * kFieldLineSpacing >
              area.Height()) {
     size -= 0.5f;
-    lines = WrapText(text, font, size, area.Width());
+    lines = WrapLines(text, fonts.Advances(text, size), area.Width());
   }
-  BeginFieldText(writer, clip, size, field_font.color);
+  BeginFieldText(writer, clip, field_font.color);
   float baseline = area.top - font.Ascent(size);
-  for (const std::string& line : lines) {
+  for (const std::u16string& line : lines) {
     if (baseline + font.Ascent(size) < area.bottom) break;
-    WriteTextAt(writer, AlignedX(quadding, font.Width(line, size), area), baseline, line);
+    const FieldFonts::Runs runs = fonts.Encode(line);
+    WriteTextAt(writer, fonts, runs, size, AlignedX(quadding, fonts.Width(runs, size), area),
+                baseline);
     baseline -= size * kFieldLineSpacing;
   }
   EndFieldText(writer);
@@ -89,16 +92,15 @@ void WriteComb(const WidgetFrame& frame, const FieldFont& field_font, const std:
     }
     writer.Op("S");
   }
-  const AnnotationFont& font = field_font.font;
+  const FieldFonts& fonts = field_font.fonts;
   float size = field_font.size;
   if (size <= 0) size = HeightFillingSize(area);
-  BeginFieldText(writer, area, size, field_font.color);
+  BeginFieldText(writer, area, field_font.color);
   const float baseline = CenteredBaseline(size, area);
   for (size_t i = 0; i < text.size(); ++i) {
-    const std::string encoded = font.Encode(text.substr(i, 1));
-    const float x =
-        area.left + cell * static_cast<float>(i) + (cell - font.Width(encoded, size)) / 2;
-    WriteTextAt(writer, x, baseline, encoded);
+    const FieldFonts::Runs runs = fonts.Encode(std::u16string_view(text).substr(i, 1));
+    const float x = area.left + cell * static_cast<float>(i) + (cell - fonts.Width(runs, size)) / 2;
+    WriteTextAt(writer, fonts, runs, size, x, baseline);
   }
   EndFieldText(writer);
 }
@@ -117,7 +119,7 @@ bool BuildTextFieldAppearance(doc::Document& document, QPDFObjectHandle widget,
   const geom::Rect inner = frame.Inner();
   const bool comb = value.comb && value.max_len > 0 && !value.multiline && !value.password;
   if (!inner.IsEmpty() && (comb || !text.empty())) {
-    const FieldFont field_font = ResolveFieldFont(document, style, fonts);
+    const FieldFont field_font = ResolveFieldFont(document, style, text, fonts);
     if (comb) {
       WriteComb(frame, field_font, text, value.max_len, inner, writer);
     } else if (value.multiline) {
