@@ -29,11 +29,12 @@ std::vector<std::u16string> WrapLines(const std::u16string& text,
       size_t word_end = i;
       float word_width = 0;
       while (word_end < end && text[word_end] != u' ') word_width += advances[word_end++];
+      size_t next = word_end;
       float spaces_width = 0;
-      while (word_end < end && text[word_end] == u' ') spaces_width += advances[word_end++];
+      while (next < end && text[next] == u' ') spaces_width += advances[next++];
       if (line_width + word_width <= width) {
         line_width += word_width + spaces_width;
-        i = word_end;
+        i = next;
         continue;
       }
       if (i > line_start) {
@@ -42,11 +43,16 @@ std::vector<std::u16string> WrapLines(const std::u16string& text,
         line_width = 0;
         continue;
       }
-      size_t fit = i + 1;
-      float fit_width = advances[i];
-      while (fit < word_end && fit_width + advances[fit] <= width) fit_width += advances[fit++];
-      emit(i, fit);
-      line_start = i = fit;
+      // A word wider than a line is cut between characters, piece by piece, until what is
+      // left of it fits a line.
+      for (bool first = true; lines.size() < kMaxLines && i < word_end; first = false) {
+        size_t fit = i + 1;
+        float fit_width = advances[i];
+        while (fit < word_end && fit_width + advances[fit] <= width) fit_width += advances[fit++];
+        if (fit == word_end && !first) break;
+        emit(i, fit);
+        line_start = i = fit;
+      }
     }
     if (line_start < end || start == end) emit(line_start, end);
     if (end >= text.size()) break;

@@ -56,13 +56,20 @@ void WriteMultiline(const FieldFont& field_font, const std::u16string& text, int
   const FieldFonts& fonts = field_font.fonts;
   const AnnotationFont& font = fonts.primary();
   float size = field_font.size > 0 ? field_font.size : kAutoSizeMax;
-  std::vector<std::u16string> lines = WrapLines(text, fonts.Advances(text, size), area.Width());
+  // Advances scale with the size: measured once, at size 1.
+  const std::vector<float> unit_advances = fonts.Advances(text, 1);
+  auto wrap = [&](float at_size) {
+    std::vector<float> advances(unit_advances);
+    for (float& advance : advances) advance *= at_size;
+    return WrapLines(text, advances, area.Width());
+  };
+  std::vector<std::u16string> lines = wrap(size);
   while (field_font.size <= 0 && size > kAutoSizeMin &&
          font.Ascent(size) - font.Descent(size) +
                  (static_cast<float>(lines.size()) - 1) * size * kFieldLineSpacing >
              area.Height()) {
     size -= 0.5f;
-    lines = WrapLines(text, fonts.Advances(text, size), area.Width());
+    lines = wrap(size);
   }
   BeginFieldText(writer, clip, field_font.color);
   float baseline = area.top - font.Ascent(size);
@@ -81,7 +88,8 @@ void WriteMultiline(const FieldFont& field_font, const std::u16string& text, int
 void WriteComb(const WidgetFrame& frame, const FieldFont& field_font, const std::u16string& text,
                int cells, const geom::Rect& area, ContentWriter& writer) {
   const float cell = area.Width() / static_cast<float>(cells);
-  if (frame.border_width() > 0) {
+  // Cells narrower than a point (a huge MaxLen) get no dividers: they would fill the box.
+  if (frame.border_width() > 0 && cell >= 1) {
     writer.StrokeColor(frame.border_color());
     writer.LineWidth(frame.border_width());
     const int dividers = std::min<int>(cells, static_cast<int>(kMaxValueLength));
