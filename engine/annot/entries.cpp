@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/page/object_geometry.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 // Longest dash array read from a border.
 constexpr size_t kMaxDashLengths = 16;
+// More annotations than this on one page are not read.
+constexpr int kMaxAnnotations = 10000;
 
 }  // namespace
 
@@ -34,6 +37,21 @@ bool ReadNumberArray(QPDFObjectHandle array, size_t max_count, std::vector<float
     numbers->push_back(v);
   }
   return true;
+}
+
+std::vector<QPDFObjectHandle> PageAnnotations(QPDFObjectHandle page) {
+  std::vector<QPDFObjectHandle> found;
+  QPDFObjectHandle annots = page.getKey("/Annots");
+  if (!annots.isArray()) return found;
+  const int count = std::min(annots.getArrayNItems(), kMaxAnnotations);
+  std::set<QPDFObjGen> seen;
+  for (int i = 0; i < count; ++i) {
+    QPDFObjectHandle annot = annots.getArrayItem(i);
+    if (!annot.isDictionary()) continue;
+    if (annot.isIndirect() && !seen.insert(annot.getObjGen()).second) continue;
+    found.push_back(annot);
+  }
+  return found;
 }
 
 bool ReadAnnotationRect(QPDFObjectHandle annot, geom::Rect* rect) {

@@ -24,6 +24,10 @@ bool ReadNumberArray(QPDFObjectHandle array, size_t max_count, std::vector<float
 // A finite number, or false.
 bool ReadNumber(QPDFObjectHandle object, float* value);
 
+// The annotation dictionaries of a page's Annots in order, each indirect one once, at most
+// 10000 of them.
+std::vector<QPDFObjectHandle> PageAnnotations(QPDFObjectHandle page);
+
 // Annotation flags (F entry) that decide whether an annotation is drawn.
 constexpr int kAnnotationInvisible = 0x01;
 constexpr int kAnnotationHidden = 0x02;

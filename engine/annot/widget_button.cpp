@@ -79,32 +79,28 @@ void WriteMark(doc::Document& document, char mark, const FieldFont& field_font,
 
 bool BuildCheckAppearance(doc::Document& document, QPDFObjectHandle widget,
                           const FieldTextStyle& style, bool radio, bool on, WidgetAppearance* out) {
-  WidgetFrame frame;
-  if (!WidgetFrame::Read(widget, &frame)) return false;
-  ContentWriter writer;
-  QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
   const char mark = MarkOf(widget, radio);
-  frame.Write(writer, radio && mark == kCircle);
-  const geom::Rect inner = frame.Inner();
+  FramedAppearance built;
+  if (!built.Begin(widget, radio && mark == kCircle)) return false;
+  ContentWriter& writer = built.writer;
+  const geom::Rect inner = built.frame.Inner();
   if (on && !inner.IsEmpty()) {
-    const FieldFont field_font = ResolveFieldFont(document, style, u"", fonts);
-    WriteMark(document, mark, field_font, inner, fonts, writer);
+    const FieldFont field_font = ResolveFieldFont(document, style, u"", built.fonts);
+    WriteMark(document, mark, field_font, inner, built.fonts, writer);
   }
-  frame.Finish(writer, fonts, out);
+  built.Finish(out);
   return true;
 }
 
 bool BuildPushButtonAppearance(doc::Document& document, QPDFObjectHandle widget,
                                const FieldTextStyle& style, WidgetAppearance* out) {
-  WidgetFrame frame;
-  if (!WidgetFrame::Read(widget, &frame)) return false;
-  ContentWriter writer;
-  QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-  frame.Write(writer, false);
+  FramedAppearance built;
+  if (!built.Begin(widget, false)) return false;
+  ContentWriter& writer = built.writer;
   const std::u16string caption = ReadCaption(widget, "/CA");
-  const geom::Rect inner = frame.Inner();
+  const geom::Rect inner = built.frame.Inner();
   if (!caption.empty() && !inner.IsEmpty()) {
-    const FieldFont field_font = ResolveFieldFont(document, style, caption, fonts);
+    const FieldFont field_font = ResolveFieldFont(document, style, caption, built.fonts);
     const FieldFonts& text_fonts = field_font.fonts;
     const FieldFonts::Runs runs = text_fonts.Encode(caption);
     float size = field_font.size;
@@ -118,7 +114,7 @@ bool BuildPushButtonAppearance(doc::Document& document, QPDFObjectHandle widget,
                 CenteredBaseline(size, inner));
     EndFieldText(writer);
   }
-  frame.Finish(writer, fonts, out);
+  built.Finish(out);
   return true;
 }
 

@@ -27,17 +27,15 @@ AnnotationColor SelectionColor() {
 bool BuildListBoxAppearance(doc::Document& document, QPDFObjectHandle widget,
                             const FieldTextStyle& style, const ListBoxValue& value,
                             WidgetAppearance* out) {
-  WidgetFrame frame;
-  if (!WidgetFrame::Read(widget, &frame)) return false;
-  ContentWriter writer;
-  QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-  frame.Write(writer, false);
-  const geom::Rect inner = frame.Inner();
+  FramedAppearance built;
+  if (!built.Begin(widget, false)) return false;
+  ContentWriter& writer = built.writer;
+  const geom::Rect inner = built.frame.Inner();
   const size_t first = static_cast<size_t>(std::max(value.top_index, 0));
   if (!inner.IsEmpty() && first < value.options.size()) {
     std::u16string shown;
     for (size_t i = first; i < value.options.size(); ++i) shown += value.options[i];
-    const FieldFont field_font = ResolveFieldFont(document, style, shown, fonts);
+    const FieldFont field_font = ResolveFieldFont(document, style, shown, built.fonts);
     const float size = field_font.size > 0 ? field_font.size : kAutoSize;
     const float line_height = size * kFieldLineSpacing;
     const FieldFonts& text_fonts = field_font.fonts;
@@ -69,7 +67,7 @@ bool BuildListBoxAppearance(doc::Document& document, QPDFObjectHandle widget,
     }
     EndFieldText(writer);
   }
-  frame.Finish(writer, fonts, out);
+  built.Finish(out);
   return true;
 }
 

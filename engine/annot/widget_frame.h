@@ -51,6 +51,23 @@ class WidgetFrame {
   std::vector<float> dash_;
 };
 
+// A widget appearance being built: its frame, written first, and the content and fonts that
+// the builder adds.
+struct FramedAppearance {
+  WidgetFrame frame;
+  ContentWriter writer;
+  QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+
+  // Reads the widget's frame and writes it (round with `round`); false when the widget has
+  // no valid rectangle.
+  bool Begin(QPDFObjectHandle widget, bool round) {
+    if (!WidgetFrame::Read(widget, &frame)) return false;
+    frame.Write(writer, round);
+    return true;
+  }
+  void Finish(WidgetAppearance* out) const { frame.Finish(writer, fonts, out); }
+};
+
 // The text of an MK entry (CA, RC): a text string decoded to UTF-16, empty when absent.
 std::u16string ReadCaption(QPDFObjectHandle widget, const char* key);
 

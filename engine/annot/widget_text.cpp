@@ -118,18 +118,16 @@ void WriteComb(const WidgetFrame& frame, const FieldFont& field_font, const std:
 bool BuildTextFieldAppearance(doc::Document& document, QPDFObjectHandle widget,
                               const FieldTextStyle& style, const TextFieldValue& value,
                               WidgetAppearance* out) {
-  WidgetFrame frame;
-  if (!WidgetFrame::Read(widget, &frame)) return false;
-  ContentWriter writer;
-  QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-  frame.Write(writer, false);
+  FramedAppearance built;
+  if (!built.Begin(widget, false)) return false;
+  ContentWriter& writer = built.writer;
   const std::u16string text = ShownText(value);
-  const geom::Rect inner = frame.Inner();
+  const geom::Rect inner = built.frame.Inner();
   const bool comb = value.comb && value.max_len > 0 && !value.multiline && !value.password;
   if (!inner.IsEmpty() && (comb || !text.empty())) {
-    const FieldFont field_font = ResolveFieldFont(document, style, text, fonts);
+    const FieldFont field_font = ResolveFieldFont(document, style, text, built.fonts);
     if (comb) {
-      WriteComb(frame, field_font, text, value.max_len, inner, writer);
+      WriteComb(built.frame, field_font, text, value.max_len, inner, writer);
     } else if (value.multiline) {
       const geom::Rect area{inner.left + kFieldTextPadding, inner.bottom + kFieldTextPadding,
                             inner.right - kFieldTextPadding, inner.top - kFieldTextPadding};
@@ -140,7 +138,7 @@ bool BuildTextFieldAppearance(doc::Document& document, QPDFObjectHandle widget,
       WriteSingleLine(field_font, text, style.quadding, area, writer);
     }
   }
-  frame.Finish(writer, fonts, out);
+  built.Finish(out);
   return true;
 }
 

@@ -3,7 +3,6 @@
 #include "engine/render/annotations.h"
 
 #include <algorithm>
-#include <set>
 
 #include "engine/annot/built_appearance.h"
 #include "engine/annot/entries.h"
@@ -12,9 +11,6 @@
 
 namespace engine::render {
 namespace {
-
-// More annotations than this on one page are not drawn.
-constexpr int kMaxAnnotations = 10000;
 
 bool IsDrawn(QPDFObjectHandle annot) {
   QPDFObjectHandle subtype = annot.getKey("/Subtype");
@@ -77,14 +73,7 @@ void DrawBuiltAppearance(page::Page& page, QPDFObjectHandle annot, PageRenderer&
 }  // namespace
 
 void DrawAnnotations(page::Page& page, PageRenderer& renderer) {
-  QPDFObjectHandle annots = QPDFObjectHandle(page.dict()).getKey("/Annots");
-  if (!annots.isArray()) return;
-  const int count = std::min(annots.getArrayNItems(), kMaxAnnotations);
-  std::set<QPDFObjGen> seen;
-  for (int i = 0; i < count; ++i) {
-    QPDFObjectHandle annot = annots.getArrayItem(i);
-    if (!annot.isDictionary()) continue;
-    if (annot.isIndirect() && !seen.insert(annot.getObjGen()).second) continue;
+  for (QPDFObjectHandle annot : annot::PageAnnotations(page.dict())) {
     if (!IsDrawn(annot)) continue;
     if (renderer.optional_content() &&
         !renderer.optional_content()->IsVisible(annot.getKey("/OC"))) {

@@ -59,24 +59,16 @@ std::string FormDocument(const std::vector<std::string>& annots, const std::stri
   builder.Stream(4, "", content);
   builder.Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   builder.Object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>");
-  for (size_t i = 0; i < annots.size(); ++i) {
-    const std::string& body = annots[i];
+  auto add = [&builder](int number, const std::string& body) {
     const size_t split = body.find("\nstream\n");
     if (split == std::string::npos) {
-      builder.Object(static_cast<int>(10 + i), body);
+      builder.Object(number, body);
     } else {
-      builder.Stream(static_cast<int>(10 + i), body.substr(0, split), body.substr(split + 8));
+      builder.Stream(number, body.substr(0, split), body.substr(split + 8));
     }
-  }
-  for (size_t i = 0; i < extra.size(); ++i) {
-    const std::string& body = extra[i];
-    const size_t split = body.find("\nstream\n");
-    if (split == std::string::npos) {
-      builder.Object(static_cast<int>(100 + i), body);
-    } else {
-      builder.Stream(static_cast<int>(100 + i), body.substr(0, split), body.substr(split + 8));
-    }
-  }
+  };
+  for (size_t i = 0; i < annots.size(); ++i) add(static_cast<int>(10 + i), annots[i]);
+  for (size_t i = 0; i < extra.size(); ++i) add(static_cast<int>(100 + i), extra[i]);
   return builder.Build();
 }
 
