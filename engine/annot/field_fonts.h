@@ -20,7 +20,7 @@ namespace engine::annot {
 
 class FieldFonts {
  public:
-  // A piece of encoded text in one font (an index into the fonts).
+  // Encoded text in one font (an index into the fonts).
   struct Run {
     int font;
     std::string bytes;

@@ -43,7 +43,7 @@ std::vector<std::u16string> WrapLines(const std::u16string& text,
         line_width = 0;
         continue;
       }
-      // A word wider than a line is cut between characters, piece by piece, until what is
+      // A word wider than a line is cut between characters, a line at a time, until what is
       // left of it fits a line.
       for (bool first = true; lines.size() < kMaxLines && i < word_end; first = false) {
         size_t fit = i + 1;
