@@ -16,6 +16,7 @@
 #include "engine/page/content_lexer.h"
 #include "engine/page/ext_gstate.h"
 #include "engine/page/inline_image.h"
+#include "engine/page/object_geometry.h"
 #include "engine/page/operand.h"
 #include "engine/page/stream_data.h"
 
@@ -79,30 +80,6 @@ QPDFObjectHandle Resource(QPDFObjectHandle resources, const char* category,
   QPDFObjectHandle group = resources.getKey(category);
   if (!group.isDictionary()) return QPDFObjectHandle();
   return group.getKey("/" + name);
-}
-
-bool ReadMatrix(QPDFObjectHandle array, geom::Matrix* m) {
-  if (!array.isArray() || array.getArrayNItems() != 6) return false;
-  float v[6];
-  for (int i = 0; i < 6; ++i) {
-    QPDFObjectHandle item = array.getArrayItem(i);
-    if (!item.isNumber()) return false;
-    v[i] = static_cast<float>(item.getNumericValue());
-  }
-  *m = geom::Matrix(v[0], v[1], v[2], v[3], v[4], v[5]);
-  return true;
-}
-
-bool ReadRect(QPDFObjectHandle array, geom::Rect* r) {
-  if (!array.isArray() || array.getArrayNItems() != 4) return false;
-  float v[4];
-  for (int i = 0; i < 4; ++i) {
-    QPDFObjectHandle item = array.getArrayItem(i);
-    if (!item.isNumber()) return false;
-    v[i] = static_cast<float>(item.getNumericValue());
-  }
-  *r = geom::Rect{v[0], v[1], v[2], v[3]}.Normalized();
-  return true;
 }
 
 // The rectangle as a closed path through `m` (exact under rotation, unlike its bounds).
