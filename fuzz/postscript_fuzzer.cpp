@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QPDFObjectHandle stream = QPDFObjectHandle::newStream(&qpdf, input.program);
   stream.replaceDict(QPDFObjectHandle::parse("<< /FunctionType 4 /Domain " +
                                              Bounds(input.inputs, "-1000", "1000") + " /Range " +
-                                             Bounds(input.outputs, "-1e6", "1e6") + " >>"));
+                                             Bounds(input.outputs, "-1000000", "1000000") + " >>"));
   const std::unique_ptr<engine::color::Function> function = engine::color::ParseFunction(stream);
   if (!function) return 0;
   float in[4];

@@ -2,8 +2,8 @@
 // read) into an output folder, one subfolder per kind of input, each file named by a hash
 // of its content:
 //   pdf/         every PDF file of the corpus up to 1 MiB
-//   jbig2/       JBIG2 images with their global segments      } in the layouts of
-//   ccitt/       CCITT fax images with their parameters        } decoder_inputs.h
+//   jbig2/       JBIG2 images (up to 1 Mpixel) and globals     } in the layouts of
+//   ccitt/       CCITT fax images (up to 1 Mpixel), parameters } decoder_inputs.h
 //   postscript/  Type 4 function programs with their arity     }
 //   cmap/        embedded encoding and ToUnicode CMaps, and the smaller predefined CMaps
 //   content/     page and form content streams
@@ -40,6 +40,9 @@ namespace {
 constexpr uintmax_t kMaxPdfBytes = 1 << 20;
 constexpr size_t kMaxStreamBytes = 256 << 10;
 constexpr size_t kMaxPredefinedCMapBytes = 64 << 10;
+// Larger fax and JBIG2 images take the decoder fuzzers seconds per run; the smaller ones
+// reach the same code.
+constexpr int64_t kMaxBilevelPixels = 1 << 20;
 
 class SeedWriter {
  public:
@@ -90,6 +93,9 @@ void ImageSeeds(engine::doc::Document& document, QPDFObjectHandle image, SeedWri
   engine::image::ImageFilter filter;
   QPDFObjectHandle params;
   if (!engine::image::FindImageFilter(image.getDict(), &filter, &params)) return;
+  const int64_t pixels = static_cast<int64_t>(IntEntry(image.getDict(), "/Width", 0)) *
+                         IntEntry(image.getDict(), "/Height", 0);
+  if (pixels > kMaxBilevelPixels) return;
   if (filter == engine::image::ImageFilter::kJbig2) {
     fuzz::Jbig2Input input;
     QPDFObjectHandle globals =
