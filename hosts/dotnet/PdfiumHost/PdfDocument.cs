@@ -16,12 +16,10 @@ namespace PdfiumHost {
     public ulong Code { get; private set; }
   }
 
-  public sealed class PdfDocument : IDisposable {
+  public sealed class PdfDocument : NativeObject {
     GCHandle pinned_;
 
-    PdfDocument(IntPtr handle) {
-      Handle = handle;
-    }
+    PdfDocument(IntPtr handle) : base(handle) {}
 
     static PdfDocument Loaded(IntPtr handle, ulong error) {
       if (handle == IntPtr.Zero)
@@ -59,7 +57,6 @@ namespace PdfiumHost {
       return document;
     }
 
-    public IntPtr Handle { get; private set; }
     // The reader the engine reads this document through: held here until the document is
     // closed, so its delegate cannot be collected while the engine may call it.
     public CustomReader Reader { get; private set; }
@@ -91,11 +88,8 @@ namespace PdfiumHost {
     }
 
     // Closes the document; only then may the memory block or the reader go.
-    public void Dispose() {
-      if (Handle == IntPtr.Zero)
-        return;
-      Native.PDFium_CloseDocument(Handle);
-      Handle = IntPtr.Zero;
+    protected override void Close(IntPtr handle) {
+      Native.PDFium_CloseDocument(handle);
       if (pinned_.IsAllocated)
         pinned_.Free();
       Reader = null;

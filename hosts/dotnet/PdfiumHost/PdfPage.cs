@@ -4,12 +4,8 @@ using System;
 
 namespace PdfiumHost {
 
-  public sealed class PdfPage : IDisposable {
-    internal PdfPage(IntPtr handle) {
-      Handle = handle;
-    }
-
-    public IntPtr Handle { get; private set; }
+  public sealed class PdfPage : NativeObject {
+    internal PdfPage(IntPtr handle) : base(handle) {}
 
     public double Width {
       get { return Native.PDFium_GetPageWidth(Handle); }
@@ -37,11 +33,8 @@ namespace PdfiumHost {
       return new PdfText(Native.PDFium_LoadTextPage(Handle));
     }
 
-    public void Dispose() {
-      if (Handle == IntPtr.Zero)
-        return;
-      Native.PDFium_ClosePage(Handle);
-      Handle = IntPtr.Zero;
+    protected override void Close(IntPtr handle) {
+      Native.PDFium_ClosePage(handle);
     }
   }
 

@@ -5,12 +5,8 @@ using System.Text;
 
 namespace PdfiumHost {
 
-  public sealed class PdfText : IDisposable {
-    internal PdfText(IntPtr handle) {
-      Handle = handle;
-    }
-
-    public IntPtr Handle { get; private set; }
+  public sealed class PdfText : NativeObject {
+    internal PdfText(IntPtr handle) : base(handle) {}
 
     // Characters, generated spaces and line breaks included.
     public int CharCount {
@@ -48,21 +44,14 @@ namespace PdfiumHost {
       return new TextSearch(Native.PDFium_FindTextStart(Handle, pattern, flags, start));
     }
 
-    public void Dispose() {
-      if (Handle == IntPtr.Zero)
-        return;
-      Native.PDFium_CloseTextPage(Handle);
-      Handle = IntPtr.Zero;
+    protected override void Close(IntPtr handle) {
+      Native.PDFium_CloseTextPage(handle);
     }
   }
 
   // One search over a text page: step forwards or backwards, read the current match.
-  public sealed class TextSearch : IDisposable {
-    internal TextSearch(IntPtr handle) {
-      Handle = handle;
-    }
-
-    public IntPtr Handle { get; private set; }
+  public sealed class TextSearch : NativeObject {
+    internal TextSearch(IntPtr handle) : base(handle) {}
 
     public bool Next() {
       return Native.PDFium_FindTextNext(Handle) == 1;
@@ -81,11 +70,8 @@ namespace PdfiumHost {
       get { return Native.PDFium_GetTextSchCount(Handle); }
     }
 
-    public void Dispose() {
-      if (Handle == IntPtr.Zero)
-        return;
-      Native.PDFium_FindTextClose(Handle);
-      Handle = IntPtr.Zero;
+    protected override void Close(IntPtr handle) {
+      Native.PDFium_FindTextClose(handle);
     }
   }
 
