@@ -14,26 +14,29 @@ static class RenderFirstPage {
     double dpi = args.Length > 2 ? double.Parse(args[2]) : 150;
     string password = args.Length > 3 ? args[3] : null;
     try {
-      using (PdfDocument document = PdfDocument.OpenFile(args[0], password)) using (
-          PdfPage page = document.LoadPage(0)) {
-        int width = (int)Math.Ceiling(page.Width * dpi / 72);
-        int height = (int)Math.Ceiling(page.Height * dpi / 72);
-        PageImage image = page.Render(width, height);
-        if (image == null)
-          throw new InvalidOperationException("the page could not be rendered");
-        PngWriter.Write(args[1], image);
-        Console.WriteLine("{0}: {1} pages, page 1 written to {2} ({3} x {4} pixels)", args[0],
-                          document.PageCount, args[1], image.Width, image.Height);
-        Console.WriteLine("Outline:");
-        PrintOutline(Outline.Read(document), "  ");
-        using (PdfText text = page.LoadText()) {
-          Console.WriteLine("First text line: {0}", text.FirstLine());
-        }
+      using (PdfDocument document = PdfDocument.OpenFile(args[0], password)) {
+        using (PdfPage page = document.LoadPage(0)) Show(document, page, args[1], dpi);
       }
       return 0;
     } catch (PdfLoadException e) {
       Console.Error.WriteLine("{0}: {1}", args[0], e.Message);
       return 1;
+    }
+  }
+
+  static void Show(PdfDocument document, PdfPage page, string output, double dpi) {
+    int width = (int)Math.Ceiling(page.Width * dpi / 72);
+    int height = (int)Math.Ceiling(page.Height * dpi / 72);
+    PageImage image = page.Render(width, height);
+    if (image == null)
+      throw new InvalidOperationException("the page could not be rendered");
+    PngWriter.Write(output, image);
+    Console.WriteLine("{0} pages; page 1 written to {1} ({2} x {3} pixels)", document.PageCount,
+                      output, image.Width, image.Height);
+    Console.WriteLine("Outline:");
+    PrintOutline(Outline.Read(document), "  ");
+    using (PdfText text = page.LoadText()) {
+      Console.WriteLine("First text line: {0}", text.FirstLine());
     }
   }
 

@@ -7,28 +7,6 @@ using System.Runtime.InteropServices;
 
 namespace PdfiumHost.Tests {
 
-  // Declarations that pass raw pointers where Native takes out-parameters, so that a test can
-  // pass null.
-  static class RawNative {
-    [DllImport(Native.Library, EntryPoint = "PDFium_GetPageSizeByIndex")]
-    public static extern int GetPageSizeByIndex(IntPtr document, int index, IntPtr width,
-                                                IntPtr height);
-    [DllImport(Native.Library, EntryPoint = "PDFium_PageToDevice")]
-    public static extern int PageToDevice(IntPtr page, int start_x, int start_y, int size_x,
-                                          int size_y, int rotate, double page_x, double page_y,
-                                          IntPtr device_x, IntPtr device_y);
-    [DllImport(Native.Library, EntryPoint = "PDFium_DeviceToPage")]
-    public static extern int DeviceToPage(IntPtr page, int start_x, int start_y, int size_x,
-                                          int size_y, int rotate, int device_x, int device_y,
-                                          IntPtr page_x, IntPtr page_y);
-    [DllImport(Native.Library, EntryPoint = "PDFium_LoadMemDocument")]
-    public static extern IntPtr LoadMemDocument(IntPtr data, int size, string password,
-                                                IntPtr error);
-    [DllImport(Native.Library, EntryPoint = "PDFium_GetTextCharBox")]
-    public static extern int GetTextCharBox(IntPtr text_page, int index, IntPtr left, IntPtr right,
-                                            IntPtr bottom, IntPtr top);
-  }
-
   static class BadInputTests {
     public static void Register(TestRunner runner) {
       runner.Run("bad input: null handles to documents, pages and bitmaps", () => {
@@ -65,19 +43,17 @@ namespace PdfiumHost.Tests {
         Check.Equal(none, Native.RenderPageToByteArray(ref request), "render without a page");
         Check.Equal(77, request.clip_width, "request unchanged");
 
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Basic())) using (
-            PdfPage page = document.LoadPage(0)) {
+        Fixtures.WithPage(Fixtures.Basic(), 0, (document, page) => {
           IntPtr bitmap = Native.PDFium_CreateBitmap(10, 10, 4, none, 0);
           Native.PDFium_RenderPageBitmap(bitmap, none, 0, 0, 10, 10, 0, 0);
           Native.PDFium_RenderPageBitmap(none, page.Handle, 0, 0, 10, 10, 0, 0);
           Check.Equal(0, Marshal.ReadInt32(Native.PDFium_GetBitmapBuffer(bitmap)), "nothing drawn");
           Native.PDFium_DestroyBitmap(bitmap);
-        }
+        });
       });
 
       runner.Run("bad input: null output pointers", () => {
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Basic())) using (
-            PdfPage page = document.LoadPage(0)) {
+        Fixtures.WithPage(Fixtures.Basic(), 0, (document, page) => {
           IntPtr cell = Marshal.AllocHGlobal(16);
           try {
             Marshal.WriteInt64(cell, 0x5555);
@@ -108,7 +84,7 @@ namespace PdfiumHost.Tests {
               Native.PDFium_LoadMemDocument(pinned.AddrOfPinnedObject(), -5, null, out error),
               "negative block size");
           pinned.Free();
-        }
+        });
       });
 
       runner.Run("bad input: reader delegates that throw, fail or lie", () => {
@@ -216,8 +192,7 @@ namespace PdfiumHost.Tests {
         Check.Equal(0, Native.PDFium_GetTextSchCount(none), "result count");
         Native.PDFium_FindTextClose(none);
 
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Text())) using (
-            PdfPage page = document.LoadPage(0)) using (PdfText text = page.LoadText()) {
+        Fixtures.WithText(Fixtures.Text(), text => {
           Check.Equal(0, Native.PDFium_GetText(text.Handle, 0, 5, null), "null result buffer");
           Check.Equal(0, Native.PDFium_GetText(text.Handle, -1, 5, new ushort[6]), "start -1");
           Check.Equal(0,
@@ -233,7 +208,7 @@ namespace PdfiumHost.Tests {
           Native.PDFium_FindTextNext(empty);
           Native.PDFium_FindTextPrev(empty);
           Native.PDFium_FindTextClose(empty);
-        }
+        });
       });
 
       runner.RunWith(Families.Forms, "bad input: null form handles", () => {
@@ -247,8 +222,7 @@ namespace PdfiumHost.Tests {
         Native.PDFium_SetFormFieldHighlightColor(none, 0, 0xFF);
         Native.PDFium_SetFormFieldHighlightAlpha(none, 255);
         Check.Equal(none, Native.GetFPDFForm(none), "library form");
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Forms())) using (
-            PdfPage page = document.LoadPage(0)) {
+        Fixtures.WithPage(Fixtures.Forms(), 0, (document, page) => {
           IntPtr form = Native.GetFPDFForm(document.Handle);
           Native.PDFium_FORMOnAfterLoadPage(none, form);
           Native.PDFium_FORMOnAfterLoadPage(page.Handle, none);
@@ -257,7 +231,7 @@ namespace PdfiumHost.Tests {
           IntPtr bitmap = Native.PDFium_CreateBitmap(10, 10, 4, none, 0);
           Native.PDFium_FFLDraw(form, bitmap, none, 0, 0, 10, 10, 0, 0);
           Native.PDFium_DestroyBitmap(bitmap);
-        }
+        });
       });
     }
 

@@ -15,11 +15,13 @@ namespace PdfiumHost.Tests {
       runner.Run("documents: the three loads open the same document", () => {
         byte[] pdf = Fixtures.Basic();
         string path = Fixtures.WriteTemp(pdf, "Résumé dokument.pdf");
-        using (PdfDocument by_path = PdfDocument.OpenFile(path)) using (
-            PdfDocument by_memory = PdfDocument.OpenMemory(
-                pdf)) using (PdfDocument by_reader =
-                                 PdfDocument.OpenReader(CustomReader.FromBytes(pdf))) {
-          foreach (PdfDocument document in new[] { by_path, by_memory, by_reader }) {
+        PdfDocument[] documents = {
+          PdfDocument.OpenFile(path),
+          PdfDocument.OpenMemory(pdf),
+          PdfDocument.OpenReader(CustomReader.FromBytes(pdf)),
+        };
+        foreach (PdfDocument document in documents) {
+          using (document) {
             Check.Equal(3, document.PageCount, "page count");
             Check.Equal("Résumé", document.MetaText("Title"), "title");
             Check.Equal("Jane Doe", document.MetaText("Author"), "author");

@@ -26,6 +26,18 @@ namespace PdfiumHost.Tests {
       }
     }
 
+    // Opens `pdf` from memory and page `index` of it for `body`, closing both afterwards.
+    public static void WithPage(byte[] pdf, int index, Action<PdfDocument, PdfPage> body) {
+      using (PdfDocument document = PdfDocument.OpenMemory(pdf)) {
+        using (PdfPage page = document.LoadPage(index)) body(document, page);
+      }
+    }
+
+    // The same with the text page of page 1.
+    public static void WithText(byte[] pdf, Action<PdfText> body) {
+      WithPage(pdf, 0, (document, page) => { using (PdfText text = page.LoadText()) body(text); });
+    }
+
     public static string WriteTemp(byte[] data, string name) {
       string path = Path.Combine(TempDirectory, name);
       File.WriteAllBytes(path, data);

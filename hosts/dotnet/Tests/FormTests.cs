@@ -62,8 +62,7 @@ namespace PdfiumHost.Tests {
       });
 
       runner.RunWith(Families.Forms, "forms: actions reach the managed callbacks", () => {
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Forms())) using (
-            PdfPage page = document.LoadPage(0)) {
+        Fixtures.WithPage(Fixtures.Forms(), 0, (document, page) => {
           FormFillRecord record = new FormFillRecord();
           Calls calls = new Calls(record, document.Handle);
           IntPtr form = record.CreateEnvironment(document.Handle);
@@ -91,42 +90,41 @@ namespace PdfiumHost.Tests {
           Calls scripted_calls = new Calls(scripted, document.Handle);
           Native.PDFium_FORMDoDocumentOpenAction(scripted.CreateEnvironment(document.Handle));
           Check.Equal("goto 1 3 [500]", scripted_calls.Take(), "open action with a platform");
-        }
+        });
       });
 
       runner.RunWith(Families.Forms, "forms: hide and reset reach repaint and page lookup", () => {
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Forms())) using (
-            PdfPage field_page = document.LoadPage(0)) using (PdfPage action_page =
-                                                                  document.LoadPage(1)) {
-          FormFillRecord record = new FormFillRecord();
-          Calls calls = new Calls(record, document.Handle);
-          IntPtr form = record.CreateEnvironment(document.Handle);
-          Native.PDFium_SetFormFieldHighlightColor(form, 0, 0x0000FF);
-          Native.PDFium_SetFormFieldHighlightAlpha(form, 255);
-          Native.PDFium_FORMOnAfterLoadPage(field_page.Handle, form);
-          Native.PDFium_FORMOnAfterLoadPage(action_page.Handle, form);
-          Check.Equal(0xFFFF0000u, field_page.Render(612, 792, -1, true, form).Pixel(250, 165),
-                      "the field is drawn highlighted");
+        Fixtures.WithPage(Fixtures.Forms(), 0, (document, field_page) => {
+          using (PdfPage action_page = document.LoadPage(1)) {
+            FormFillRecord record = new FormFillRecord();
+            Calls calls = new Calls(record, document.Handle);
+            IntPtr form = record.CreateEnvironment(document.Handle);
+            Native.PDFium_SetFormFieldHighlightColor(form, 0, 0x0000FF);
+            Native.PDFium_SetFormFieldHighlightAlpha(form, 255);
+            Native.PDFium_FORMOnAfterLoadPage(field_page.Handle, form);
+            Native.PDFium_FORMOnAfterLoadPage(action_page.Handle, form);
+            Check.Equal(0xFFFF0000u, field_page.Render(612, 792, -1, true, form).Pixel(250, 165),
+                        "the field is drawn highlighted");
 
-          Native.PDFium_FORMDoPageAAction(action_page.Handle, form, 0);
-          Check.Equal("repaint 100 600 300 630", calls.Take(), "hide repaints the widget's area");
-          Check.Equal(field_page.Handle, calls.RepaintedPages.LastOrDefault(), "on its page");
-          Check.Equal(0xFFFFFFFFu, field_page.Render(612, 792, -1, true, form).Pixel(250, 165),
-                      "a hidden field is not drawn");
+            Native.PDFium_FORMDoPageAAction(action_page.Handle, form, 0);
+            Check.Equal("repaint 100 600 300 630", calls.Take(), "hide repaints the widget's area");
+            Check.Equal(field_page.Handle, calls.RepaintedPages.LastOrDefault(), "on its page");
+            Check.Equal(0xFFFFFFFFu, field_page.Render(612, 792, -1, true, form).Pixel(250, 165),
+                        "a hidden field is not drawn");
 
-          Native.PDFium_FORMDoPageAAction(action_page.Handle, form, 1);
-          string reset = calls.Take();
-          Check.True(reset.Contains("repaint 99 599 301 631"),
-                     "reset repaints the text field: " + reset);
-          Check.True(reset.Contains("page 2"), "the check box's page is looked up: " + reset);
-          Check.True(!reset.Contains("another document"), "lookups name the form's document");
-          Check.Equal(0, record.Faults.Count, "no faults: " + string.Join(", ", record.Faults));
-        }
+            Native.PDFium_FORMDoPageAAction(action_page.Handle, form, 1);
+            string reset = calls.Take();
+            Check.True(reset.Contains("repaint 99 599 301 631"),
+                       "reset repaints the text field: " + reset);
+            Check.True(reset.Contains("page 2"), "the check box's page is looked up: " + reset);
+            Check.True(!reset.Contains("another document"), "lookups name the form's document");
+            Check.Equal(0, record.Faults.Count, "no faults: " + string.Join(", ", record.Faults));
+          }
+        });
       });
 
       runner.RunWith(Families.Forms, "forms: highlight through the page buffer renderer", () => {
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Forms())) using (
-            PdfPage page = document.LoadPage(0)) {
+        Fixtures.WithPage(Fixtures.Forms(), 0, (document, page) => {
           IntPtr form = Native.GetFPDFForm(document.Handle);
           Check.Equal(0xFFFFFFFFu, page.Render(612, 792, -1, true).Pixel(250, 165),
                       "no field without a form");
@@ -142,7 +140,7 @@ namespace PdfiumHost.Tests {
           uint half = page.Render(612, 792, -1, true, form).Pixel(250, 165);
           Check.True((half & 0xFF) > 100 && (half & 0xFF) < 160 && (half >> 16 & 0xFF) == 0xFF,
                      "half-transparent red over white: " + half.ToString("X8"));
-        }
+        });
       });
     }
   }

@@ -87,8 +87,7 @@ namespace PdfiumHost.Tests {
       });
 
       runner.RunWith(Families.Navigation, "navigation: links under a point", () => {
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Navigation())) using (
-            PdfPage page = document.LoadPage(0)) {
+        Fixtures.WithPage(Fixtures.Navigation(), 0, (document, page) => {
           IntPtr doc = document.Handle;
           IntPtr overlap = Native.PDFium_GetLinkAtPoint(page.Handle, 175, 175);
           Check.True(overlap != IntPtr.Zero, "a link where two overlap");
@@ -112,7 +111,7 @@ namespace PdfiumHost.Tests {
                           (b, l) => Native.PDFium_GetActionFilePath(launch, b, l))),
                       "launched file");
           Check.Equal(IntPtr.Zero, Native.PDFium_GetLinkAtPoint(page.Handle, 500, 500), "no link");
-        }
+        });
       });
     }
 

@@ -28,8 +28,7 @@ namespace PdfiumHost.Tests {
       });
 
       runner.Run("pages: page to device and back", () => {
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Basic())) using (
-            PdfPage page = document.LoadPage(0)) {
+        Fixtures.WithPage(Fixtures.Basic(), 0, (document, page) => {
           // rotation, rectangle, page point, device point
           int[,] cases = {
             { 0, 0, 0, 612, 792, 0, 0, 0, 792 },         { 0, 0, 0, 612, 792, 100, 700, 100, 92 },
@@ -65,12 +64,13 @@ namespace PdfiumHost.Tests {
           Native.PDFium_DeviceToPage(page.Handle, 0, 0, 0, 792, 0, 7, 9, out px, out py);
           Check.Equal(7.0, px, "size x 0 gives the device point back (x)");
           Check.Equal(9.0, py, "size x 0 gives the device point back (y)");
-        }
+        });
       });
 
       runner.Run("pages: a crop box and a rotated page map onto the device rectangle", () => {
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Basic())) using (
-            PdfPage cropped = document.LoadPage(2)) using (PdfPage rotated = document.LoadPage(1)) {
+        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Basic())) {
+          PdfPage cropped = document.LoadPage(2);
+          PdfPage rotated = document.LoadPage(1);
           int x, y;
           Native.PDFium_PageToDevice(cropped.Handle, 0, 0, 300, 400, 0, 100, 100, out x, out y);
           Check.Equal(0, x, "crop box corner x");
@@ -82,6 +82,8 @@ namespace PdfiumHost.Tests {
           Native.PDFium_PageToDevice(rotated.Handle, 0, 0, 300, 200, 0, 0, 0, out x, out y);
           Check.Equal(0, x, "rotated origin x");
           Check.Equal(0, y, "rotated origin y");
+          cropped.Dispose();
+          rotated.Dispose();
         }
       });
     }

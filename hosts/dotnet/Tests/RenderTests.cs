@@ -12,8 +12,7 @@ namespace PdfiumHost.Tests {
 
     public static void Register(TestRunner runner) {
       runner.Run("render: whole page into a library buffer", () => {
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Basic())) using (
-            PdfPage page = document.LoadPage(0)) {
+        Fixtures.WithPage(Fixtures.Basic(), 0, (document, page) => {
           RenderPageRequest request = Request(page, 612, 792);
           IntPtr result = Native.RenderPageToByteArray(ref request);
           Check.True(result != IntPtr.Zero, "a result");
@@ -33,12 +32,11 @@ namespace PdfiumHost.Tests {
           PageImage image = page.Render(100, 50);
           Check.Equal(100, image.Width, "small width");
           Check.Equal(50, image.Height, "small height");
-        }
+        });
       });
 
       runner.Run("render: a clip is lowered to the page image and written back", () => {
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Basic())) using (
-            PdfPage page = document.LoadPage(0)) {
+        Fixtures.WithPage(Fixtures.Basic(), 0, (document, page) => {
           RenderPageRequest request = Request(page, 612, 792);
           request.clip = 1;
           request.clip_x = 150;
@@ -62,7 +60,7 @@ namespace PdfiumHost.Tests {
           PageImage background = PageImage.Render(ref request);
           Check.Equal(50, request.clip_width, "negative clip origin leaves the request alone");
           Check.Equal(0xFF0000FFu, background.Pixel(25, 25), "only the background");
-        }
+        });
       });
 
       runner.Run("render: null page and refused sizes give no result", () => {
@@ -70,32 +68,29 @@ namespace PdfiumHost.Tests {
         request.output_width = 10;
         request.output_height = 10;
         Check.Equal(IntPtr.Zero, Native.RenderPageToByteArray(ref request), "null page");
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Basic())) using (
-            PdfPage page = document.LoadPage(0)) {
+        Fixtures.WithPage(Fixtures.Basic(), 0, (document, page) => {
           foreach (int[] size in new[] { new[] { 0, 10 }, new[] { 10, -1 } }) {
             RenderPageRequest refused = Request(page, size[0], size[1]);
             Check.Equal(IntPtr.Zero, Native.RenderPageToByteArray(ref refused),
                         "size " + size[0] + " x " + size[1]);
           }
-        }
+        });
         Native.FPDFFreeMemory(IntPtr.Zero);
       });
 
       runner.Run("render: anti-aliasing changes only edge pixels", () => {
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Basic())) using (
-            PdfPage page = document.LoadPage(0)) {
+        Fixtures.WithPage(Fixtures.Basic(), 0, (document, page) => {
           PageImage smooth = page.Render(306, 396, -1, true);
           PageImage sharp = page.Render(306, 396, -1, false);
           Check.Equal(smooth.Pixel(100, 71), sharp.Pixel(100, 71), "inside the rectangle");
           // A row through the text: grey levels at glyph edges only when anti-aliased.
           Check.True(HasGrey(smooth, 140), "anti-aliased text has grey edges");
           Check.True(!HasGrey(sharp, 140), "aliased text has only full pixels");
-        }
+        });
       });
 
       runner.Run("render: bitmaps over host memory in every format", () => {
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Basic())) using (
-            PdfPage page = document.LoadPage(0)) {
+        Fixtures.WithPage(Fixtures.Basic(), 0, (document, page) => {
           int[] bytes_per_pixel = { 0, 1, 3, 4, 4 };
           for (int format = 1; format <= 4; ++format) {
             int stride = (612 * bytes_per_pixel[format] + 3) / 4 * 4;
@@ -122,12 +117,11 @@ namespace PdfiumHost.Tests {
               Marshal.FreeHGlobal(memory);
             }
           }
-        }
+        });
       });
 
       runner.Run("render: a pinned managed array, engine memory, fills", () => {
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Basic())) using (
-            PdfPage page = document.LoadPage(0)) {
+        Fixtures.WithPage(Fixtures.Basic(), 0, (document, page) => {
           byte[] pixels = new byte[100 * 50 * 4];
           GCHandle pinned = GCHandle.Alloc(pixels, GCHandleType.Pinned);
           try {
@@ -155,7 +149,7 @@ namespace PdfiumHost.Tests {
           }
           Check.Equal(IntPtr.Zero, Native.PDFium_CreateBitmap(32768, 32768, 4, IntPtr.Zero, 0),
                       "4 GiB refused");
-        }
+        });
       });
     }
 

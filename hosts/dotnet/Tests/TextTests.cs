@@ -12,8 +12,7 @@ namespace PdfiumHost.Tests {
 
     public static void Register(TestRunner runner) {
       runner.RunWith(Families.Text, "text: characters, lines and text ranges", () => {
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Text())) using (
-            PdfPage page = document.LoadPage(0)) using (PdfText text = page.LoadText()) {
+        Fixtures.WithText(Fixtures.Text(), text => {
           Check.Equal(kPage.Length, text.CharCount, "characters with the generated line breaks");
           Check.Equal(kPage, text.AllText(), "page text");
           Check.Equal("The quick brown fox", text.FirstLine(), "first line");
@@ -54,12 +53,11 @@ namespace PdfiumHost.Tests {
           Check.Equal(0, Native.PDFium_GetTextRect(text.Handle, 4, out rl, out rt, out rr, out rb),
                       "past the last rectangle");
           Check.Equal(0.0, rl + rt + rr + rb, "four zeros");
-        }
+        });
       });
 
       runner.RunWith(Families.Text, "text: search forwards and backwards", () => {
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Text())) using (
-            PdfPage page = document.LoadPage(0)) using (PdfText text = page.LoadText()) {
+        Fixtures.WithText(Fixtures.Text(), text => {
           Check.Equal("16 46 62", Forward(text, "fox", 0, 0), "fox forwards");
           Check.Equal("16 46 62", Forward(text, "FOX", 0, 0), "case ignored");
           Check.Equal("", Forward(text, "FOX", 0x1, 0), "match case");
@@ -79,7 +77,7 @@ namespace PdfiumHost.Tests {
             Check.Equal("62 46 16", string.Join(" ", found), "fox backwards");
             Check.True(search.Next() && search.Index == 46, "forwards again from the first match");
           }
-        }
+        });
       });
     }
 
