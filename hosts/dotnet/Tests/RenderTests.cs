@@ -12,6 +12,8 @@ namespace PdfiumHost.Tests {
 
     public static void Register(TestRunner runner) {
       runner.Run("render: whole page into a library buffer", () => {
+        Check.Equal(112, Marshal.SizeOf(typeof(RenderPageRequest)), "request record size");
+        Check.Equal(24, Marshal.SizeOf(typeof(RenderPageResult)), "result record size");
         Fixtures.WithPage(Fixtures.Basic(), 0, (document, page) => {
           RenderPageRequest request = Request(page, 612, 792);
           IntPtr result = Native.RenderPageToByteArray(ref request);
