@@ -155,4 +155,65 @@ void PDFium_DestroyBitmap(FPDF_BITMAP bitmap) {
   pdfium::Guarded([&] { FPDFBitmap_Destroy(bitmap); });
 }
 
+FPDF_BOOKMARK PDFium_GetBookmarkFirstChild(FPDF_DOCUMENT document, FPDF_BOOKMARK bookmark) {
+  return pdfium::Guarded(FPDF_BOOKMARK{},
+                         [&] { return FPDFBookmark_GetFirstChild(document, bookmark); });
+}
+
+FPDF_BOOKMARK PDFium_GetBookmarkNextSibling(FPDF_DOCUMENT document, FPDF_BOOKMARK bookmark) {
+  return pdfium::Guarded(FPDF_BOOKMARK{},
+                         [&] { return FPDFBookmark_GetNextSibling(document, bookmark); });
+}
+
+FPDF_ACTION PDFium_GetBookmarkAction(FPDF_BOOKMARK bookmark) {
+  return pdfium::Guarded(FPDF_ACTION{}, [&] { return FPDFBookmark_GetAction(bookmark); });
+}
+
+FPDF_DEST PDFium_GetBookmarkDest(FPDF_DOCUMENT document, FPDF_BOOKMARK bookmark) {
+  return pdfium::Guarded(FPDF_DEST{}, [&] { return FPDFBookmark_GetDest(document, bookmark); });
+}
+
+unsigned long PDFium_GetBookmarkTitle(FPDF_BOOKMARK bookmark, void* buffer, unsigned long length) {
+  return pdfium::Guarded(0UL, [&] { return FPDFBookmark_GetTitle(bookmark, buffer, length); });
+}
+
+FPDF_DEST PDFium_GetActionDest(FPDF_DOCUMENT document, FPDF_ACTION action) {
+  return pdfium::Guarded(FPDF_DEST{}, [&] { return FPDFAction_GetDest(document, action); });
+}
+
+unsigned long PDFium_GetActionFilePath(FPDF_ACTION action, void* buffer, unsigned long length) {
+  return pdfium::Guarded(0UL, [&] { return FPDFAction_GetFilePath(action, buffer, length); });
+}
+
+unsigned long PDFium_GetActionURIPath(FPDF_DOCUMENT document, FPDF_ACTION action, void* buffer,
+                                      unsigned long length) {
+  return pdfium::Guarded(0UL,
+                         [&] { return FPDFAction_GetURIPath(document, action, buffer, length); });
+}
+
+unsigned long PDFium_GetActionType(FPDF_ACTION action) {
+  return pdfium::Guarded(0UL, [&] { return FPDFAction_GetType(action); });
+}
+
+int64_t PDFium_GetDestPageIndex(FPDF_DOCUMENT document, FPDF_DEST dest) {
+  return pdfium::Guarded(
+      int64_t{-1}, [&] { return static_cast<int64_t>(FPDFDest_GetDestPageIndex(document, dest)); });
+}
+
+unsigned long PDFium_GetDestView(FPDF_DEST dest, unsigned long* count, float* params) {
+  return pdfium::Guarded(0UL, [&] { return FPDFDest_GetView(dest, count, params); });
+}
+
+FPDF_LINK PDFium_GetLinkAtPoint(FPDF_PAGE page, double x, double y) {
+  return pdfium::Guarded(FPDF_LINK{}, [&] { return FPDFLink_GetLinkAtPoint(page, x, y); });
+}
+
+FPDF_ACTION PDFium_GetLinkAction(FPDF_LINK link) {
+  return pdfium::Guarded(FPDF_ACTION{}, [&] { return FPDFLink_GetAction(link); });
+}
+
+FPDF_DEST PDFium_GetLinkDest(FPDF_DOCUMENT document, FPDF_LINK link) {
+  return pdfium::Guarded(FPDF_DEST{}, [&] { return FPDFLink_GetDest(document, link); });
+}
+
 }  // extern "C"

@@ -13,6 +13,7 @@
 #include "engine/doc/quiet_qpdf.h"
 #include "engine/doc/reader_source.h"
 #include "engine/fpdf/handles.h"
+#include "engine/fpdf/string_buffer.h"
 #include "engine/page/page_geometry.h"
 #include "fpdf_engine.h"
 
@@ -110,17 +111,7 @@ unsigned long FPDF_GetMetaText(FPDF_DOCUMENT document, const char* key, void* bu
     if (!document || !key) return 0;
     std::optional<std::u16string> text = engine::doc::MetaText(*ToDocument(document), key);
     if (!text) return 0;
-    const unsigned long needed = 2 * text->size() + 2;
-    if (buffer && length >= needed) {
-      unsigned char* out = static_cast<unsigned char*>(buffer);
-      for (char16_t unit : *text) {
-        *out++ = static_cast<unsigned char>(unit & 0xFF);
-        *out++ = static_cast<unsigned char>(unit >> 8);
-      }
-      out[0] = 0;
-      out[1] = 0;
-    }
-    return needed;
+    return engine::fpdf::CopyToBuffer(engine::fpdf::Utf16LeWithTerminator(*text), buffer, length);
   });
 }
 

@@ -14,6 +14,12 @@ class Page;
 namespace engine::render {
 class Bitmap;
 }
+namespace engine::nav {
+struct Bookmark;
+struct Action;
+struct Destination;
+struct Link;
+}  // namespace engine::nav
 
 namespace engine::fpdf {
 
@@ -23,6 +29,31 @@ inline page::Page* ToPage(FPDF_PAGE h) { return reinterpret_cast<page::Page*>(h)
 inline FPDF_PAGE ToHandle(page::Page* p) { return reinterpret_cast<FPDF_PAGE>(p); }
 inline render::Bitmap* ToBitmap(FPDF_BITMAP h) { return reinterpret_cast<render::Bitmap*>(h); }
 inline FPDF_BITMAP ToHandle(render::Bitmap* b) { return reinterpret_cast<FPDF_BITMAP>(b); }
+
+// Navigation handles name records their document keeps; the C interface never writes
+// through them.
+inline const nav::Bookmark* ToBookmark(FPDF_BOOKMARK h) {
+  return reinterpret_cast<const nav::Bookmark*>(h);
+}
+inline FPDF_BOOKMARK ToHandle(const nav::Bookmark* b) {
+  return reinterpret_cast<FPDF_BOOKMARK>(const_cast<nav::Bookmark*>(b));
+}
+inline const nav::Action* ToAction(FPDF_ACTION h) {
+  return reinterpret_cast<const nav::Action*>(h);
+}
+inline FPDF_ACTION ToHandle(const nav::Action* a) {
+  return reinterpret_cast<FPDF_ACTION>(const_cast<nav::Action*>(a));
+}
+inline const nav::Destination* ToDestination(FPDF_DEST h) {
+  return reinterpret_cast<const nav::Destination*>(h);
+}
+inline FPDF_DEST ToHandle(const nav::Destination* d) {
+  return reinterpret_cast<FPDF_DEST>(const_cast<nav::Destination*>(d));
+}
+inline const nav::Link* ToLink(FPDF_LINK h) { return reinterpret_cast<const nav::Link*>(h); }
+inline FPDF_LINK ToHandle(const nav::Link* l) {
+  return reinterpret_cast<FPDF_LINK>(const_cast<nav::Link*>(l));
+}
 
 // Runs `body`, returning `failure` when it throws anything.
 template <typename Result, typename Body>
