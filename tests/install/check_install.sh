@@ -24,6 +24,8 @@ actual=$(readelf -d "$libdir/libpdfium.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Wextra -Werror -o "$prefix/install_check" "$program" \
   $(pkg-config --cflags --libs pdfium-host) -Wl,-rpath,"$libdir"
-ldd "$prefix/install_check" | grep -q "$libdir/$soname" || {
-  echo "the program does not load the installed copy:"; ldd "$prefix/install_check"; exit 1; }
+# ldd's whole output first: grep -q stopping early would fail the pipeline under pipefail.
+loaded=$(ldd "$prefix/install_check")
+grep -q "$libdir/$soname" <<<"$loaded" || {
+  echo "the program does not load the installed copy:"; echo "$loaded"; exit 1; }
 "$prefix/install_check"
