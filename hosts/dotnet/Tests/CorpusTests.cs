@@ -29,7 +29,7 @@ namespace PdfiumHost.Tests {
       }
       bool text = TestRunner.Exports(Families.Text);
       bool navigation = TestRunner.Exports(Families.Navigation);
-      bool forms = TestRunner.Exports(Families.Forms);
+      bool forms = TestRunner.Exports(Families.FormEnvironments);
       runner.Run("corpus: " + files.Count + " files through the managed layer", () => {
         int opened = 0;
         for (int i = 0; i < files.Count; ++i) {

@@ -1,4 +1,6 @@
 // The entry points of each family whose tests run only when the library exports all of them.
+using System.Linq;
+
 namespace PdfiumHost.Tests {
 
   static class Families {
@@ -23,17 +25,24 @@ namespace PdfiumHost.Tests {
       "PDFium_FindTextClose",
     };
 
-    public static readonly string[] Forms = {
+    // Form environments, page registration, highlighting and the library's own record.
+    public static readonly string[] FormEnvironments = {
       "PDFium_FPDFDOCInitFormFillEnvironment",
       "PDFium_FORMOnAfterLoadPage",
-      "PDFium_FORMDoPageAAction",
-      "PDFium_DoDocumentAAction",
-      "PDFium_FORMDoDocumentJSAction",
-      "PDFium_FORMDoDocumentOpenAction",
       "PDFium_SetFormFieldHighlightColor",
       "PDFium_SetFormFieldHighlightAlpha",
       "GetFPDFForm",
     };
+
+    // Those and the document and page actions.
+    public static readonly string[] Forms = FormEnvironments
+                                                .Concat(new[] {
+                                                  "PDFium_FORMDoPageAAction",
+                                                  "PDFium_DoDocumentAAction",
+                                                  "PDFium_FORMDoDocumentJSAction",
+                                                  "PDFium_FORMDoDocumentOpenAction",
+                                                })
+                                                .ToArray();
   }
 
 }  // namespace PdfiumHost.Tests

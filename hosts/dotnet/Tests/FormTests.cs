@@ -40,26 +40,29 @@ namespace PdfiumHost.Tests {
     }
 
     public static void Register(TestRunner runner) {
-      runner.RunWith(Families.Forms, "forms: environments from host and library records", () => {
-        using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Forms())) {
-          IntPtr doc = document.Handle;
-          Check.Equal(IntPtr.Zero, new FormFillRecord(0).CreateEnvironment(doc), "version 0");
-          Check.Equal(IntPtr.Zero, new FormFillRecord(3).CreateEnvironment(doc), "version 3");
-          Check.Equal(IntPtr.Zero, Native.PDFium_FPDFDOCInitFormFillEnvironment(doc, IntPtr.Zero),
-                      "null record");
-          Check.Equal(IntPtr.Zero, new FormFillRecord(1).CreateEnvironment(IntPtr.Zero),
-                      "null document");
-          IntPtr first = new FormFillRecord(1).CreateEnvironment(doc);
-          IntPtr second = new FormFillRecord(2).CreateEnvironment(doc);
-          Check.True(first != IntPtr.Zero && second != IntPtr.Zero, "versions 1 and 2 accepted");
-          Check.True(first != second, "two environments");
-          Check.Equal(IntPtr.Zero, Native.GetFPDFForm(IntPtr.Zero),
-                      "library record, null document");
-          IntPtr library = Native.GetFPDFForm(doc);
-          Check.True(library != IntPtr.Zero && library != Native.GetFPDFForm(doc),
-                     "library records give new environments");
-        }
-      });
+      runner.RunWith(
+          Families.FormEnvironments, "forms: environments from host and library records", () => {
+            using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Forms())) {
+              IntPtr doc = document.Handle;
+              Check.Equal(IntPtr.Zero, new FormFillRecord(0).CreateEnvironment(doc), "version 0");
+              Check.Equal(IntPtr.Zero, new FormFillRecord(3).CreateEnvironment(doc), "version 3");
+              Check.Equal(IntPtr.Zero,
+                          Native.PDFium_FPDFDOCInitFormFillEnvironment(doc, IntPtr.Zero),
+                          "null record");
+              Check.Equal(IntPtr.Zero, new FormFillRecord(1).CreateEnvironment(IntPtr.Zero),
+                          "null document");
+              IntPtr first = new FormFillRecord(1).CreateEnvironment(doc);
+              IntPtr second = new FormFillRecord(2).CreateEnvironment(doc);
+              Check.True(first != IntPtr.Zero && second != IntPtr.Zero,
+                         "versions 1 and 2 accepted");
+              Check.True(first != second, "two environments");
+              Check.Equal(IntPtr.Zero, Native.GetFPDFForm(IntPtr.Zero),
+                          "library record, null document");
+              IntPtr library = Native.GetFPDFForm(doc);
+              Check.True(library != IntPtr.Zero && library != Native.GetFPDFForm(doc),
+                         "library records give new environments");
+            }
+          });
 
       runner.RunWith(Families.Forms, "forms: actions reach the managed callbacks", () => {
         Fixtures.WithPage(Fixtures.Forms(), 0, (document, page) => {
@@ -123,25 +126,26 @@ namespace PdfiumHost.Tests {
         });
       });
 
-      runner.RunWith(Families.Forms, "forms: highlight through the page buffer renderer", () => {
-        Fixtures.WithPage(Fixtures.Forms(), 0, (document, page) => {
-          IntPtr form = Native.GetFPDFForm(document.Handle);
-          Check.Equal(0xFFFFFFFFu, page.Render(612, 792, -1, true).Pixel(250, 165),
-                      "no field without a form");
-          Check.Equal(0xFFFFFFFFu, page.Render(612, 792, -1, true, form).Pixel(250, 165),
-                      "no highlight before an alpha is set");
-          Native.PDFium_SetFormFieldHighlightColor(form, 8, 0x00FF00);
-          Native.PDFium_SetFormFieldHighlightColor(form, -1, 0x00FF00);
-          Native.PDFium_SetFormFieldHighlightColor(form, 6, 0xFF0000FFUL);
-          Native.PDFium_SetFormFieldHighlightAlpha(form, 255);
-          Check.Equal(0xFFFF0000u, page.Render(612, 792, -1, true, form).Pixel(250, 165),
-                      "text fields in red; types 8 and -1 ignored, the top byte too");
-          Native.PDFium_SetFormFieldHighlightAlpha(form, 128);
-          uint half = page.Render(612, 792, -1, true, form).Pixel(250, 165);
-          Check.True((half & 0xFF) > 100 && (half & 0xFF) < 160 && (half >> 16 & 0xFF) == 0xFF,
-                     "half-transparent red over white: " + half.ToString("X8"));
-        });
-      });
+      runner.RunWith(
+          Families.FormEnvironments, "forms: highlight through the page buffer renderer", () => {
+            Fixtures.WithPage(Fixtures.Forms(), 0, (document, page) => {
+              IntPtr form = Native.GetFPDFForm(document.Handle);
+              Check.Equal(0xFFFFFFFFu, page.Render(612, 792, -1, true).Pixel(250, 165),
+                          "no field without a form");
+              Check.Equal(0xFFFFFFFFu, page.Render(612, 792, -1, true, form).Pixel(250, 165),
+                          "no highlight before an alpha is set");
+              Native.PDFium_SetFormFieldHighlightColor(form, 8, 0x00FF00);
+              Native.PDFium_SetFormFieldHighlightColor(form, -1, 0x00FF00);
+              Native.PDFium_SetFormFieldHighlightColor(form, 6, 0xFF0000FFUL);
+              Native.PDFium_SetFormFieldHighlightAlpha(form, 255);
+              Check.Equal(0xFFFF0000u, page.Render(612, 792, -1, true, form).Pixel(250, 165),
+                          "text fields in red; types 8 and -1 ignored, the top byte too");
+              Native.PDFium_SetFormFieldHighlightAlpha(form, 128);
+              uint half = page.Render(612, 792, -1, true, form).Pixel(250, 165);
+              Check.True((half & 0xFF) > 100 && (half & 0xFF) < 160 && (half >> 16 & 0xFF) == 0xFF,
+                         "half-transparent red over white: " + half.ToString("X8"));
+            });
+          });
     }
   }
 
