@@ -32,6 +32,22 @@ namespace PdfiumHost.Tests {
       });
 
       runner.RunWith(
+          Families.Navigation, "navigation: an outline loop ends the managed walk", () => {
+            byte[] pdf =
+                PdfBuilder.WithPages(new[] { "/MediaBox [0 0 612 792]" }, "/Outlines 20 0 R")
+                    .Object(20, "<< /Type /Outlines /First 21 0 R >>")
+                    .Object(21, "<< /Title (A) /Next 22 0 R /First 21 0 R >>")
+                    .Object(22, "<< /Title (B) /Next 21 0 R >>")
+                    .Build();
+            using (PdfDocument document = PdfDocument.OpenMemory(pdf)) {
+              List<Bookmark> outline = Outline.Read(document);
+              Check.Equal("A|B", string.Join("|", outline.Select(b => b.Title)), "each item once");
+              Check.Equal(0, outline.Count > 0 ? outline[0].Children.Count : -1,
+                          "an item that is its own child has none");
+            }
+          });
+
+      runner.RunWith(
           Families.Navigation, "navigation: title buffers too short stay untouched", () => {
             using (PdfDocument document = PdfDocument.OpenMemory(Fixtures.Navigation())) {
               IntPtr first = Native.PDFium_GetBookmarkFirstChild(document.Handle, IntPtr.Zero);
