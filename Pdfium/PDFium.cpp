@@ -216,4 +216,72 @@ FPDF_DEST PDFium_GetLinkDest(FPDF_DOCUMENT document, FPDF_LINK link) {
   return pdfium::Guarded(FPDF_DEST{}, [&] { return FPDFLink_GetDest(document, link); });
 }
 
+FPDF_TEXTPAGE PDFium_LoadTextPage(FPDF_PAGE page) {
+  return pdfium::Guarded(FPDF_TEXTPAGE{}, [&] { return FPDFText_LoadPage(page); });
+}
+
+void PDFium_CloseTextPage(FPDF_TEXTPAGE text_page) {
+  pdfium::Guarded([&] { FPDFText_ClosePage(text_page); });
+}
+
+int PDFium_CountTextChars(FPDF_TEXTPAGE text_page) {
+  return pdfium::Guarded(-1, [&] { return FPDFText_CountChars(text_page); });
+}
+
+int PDFium_GetText(FPDF_TEXTPAGE text_page, int start, int count, unsigned short* result) {
+  return pdfium::Guarded(0, [&] { return FPDFText_GetText(text_page, start, count, result); });
+}
+
+double PDFium_GetTextFontSize(FPDF_TEXTPAGE text_page, int index) {
+  return pdfium::Guarded(0.0, [&] { return FPDFText_GetFontSize(text_page, index); });
+}
+
+int PDFium_GetTextCharBox(FPDF_TEXTPAGE text_page, int index, double* left, double* right,
+                          double* bottom, double* top) {
+  return pdfium::Guarded(
+      0, [&] { return FPDFText_GetCharBox(text_page, index, left, right, bottom, top); });
+}
+
+int PDFium_GetTextCharIndexAtPos(FPDF_TEXTPAGE text_page, double x, double y, double x_tolerance,
+                                 double y_tolerance) {
+  return pdfium::Guarded(
+      -1, [&] { return FPDFText_GetCharIndexAtPos(text_page, x, y, x_tolerance, y_tolerance); });
+}
+
+int PDFium_CountTextRects(FPDF_TEXTPAGE text_page, int start, int count) {
+  return pdfium::Guarded(0, [&] { return FPDFText_CountRects(text_page, start, count); });
+}
+
+int PDFium_GetTextRect(FPDF_TEXTPAGE text_page, int index, double* left, double* top, double* right,
+                       double* bottom) {
+  return pdfium::Guarded(
+      0, [&] { return FPDFText_GetRect(text_page, index, left, top, right, bottom); });
+}
+
+FPDF_SCHHANDLE PDFium_FindTextStart(FPDF_TEXTPAGE text_page, const unsigned short* pattern,
+                                    unsigned long flags, int start_index) {
+  return pdfium::Guarded(
+      FPDF_SCHHANDLE{}, [&] { return FPDFText_FindStart(text_page, pattern, flags, start_index); });
+}
+
+int PDFium_FindTextNext(FPDF_SCHHANDLE search) {
+  return pdfium::Guarded(0, [&] { return FPDFText_FindNext(search); });
+}
+
+int PDFium_FindTextPrev(FPDF_SCHHANDLE search) {
+  return pdfium::Guarded(0, [&] { return FPDFText_FindPrev(search); });
+}
+
+int PDFium_GetTextSchResultIndex(FPDF_SCHHANDLE search) {
+  return pdfium::Guarded(0, [&] { return FPDFText_GetSchResultIndex(search); });
+}
+
+int PDFium_GetTextSchCount(FPDF_SCHHANDLE search) {
+  return pdfium::Guarded(0, [&] { return FPDFText_GetSchCount(search); });
+}
+
+void PDFium_FindTextClose(FPDF_SCHHANDLE search) {
+  pdfium::Guarded([&] { FPDFText_FindClose(search); });
+}
+
 }  // extern "C"

@@ -1,6 +1,6 @@
 // render_page: a small host program that opens a PDF through the host interface, prints its
-// page count, page size, permissions and metadata, and renders one page to a PNG file with
-// RenderPageToByteArray.
+// page count, page size, permissions, metadata and the first line of the page's text, and
+// renders one page to a PNG file with RenderPageToByteArray.
 //
 //   render_page INPUT.pdf PAGE OUTPUT.png [DPI] [PASSWORD]
 //
@@ -36,17 +36,17 @@ struct Result {
   ~Result() { FPDFFreeMemory(record); }
 };
 
-// UTF-16LE code units to UTF-8.
-std::string Utf8(const std::vector<unsigned char>& bytes) {
+// UTF-16 code units to UTF-8, up to the first zero unit.
+std::string Utf8(const std::vector<unsigned short>& units) {
   std::string out;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    uint32_t c = bytes[i] | (bytes[i + 1] << 8);
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t c = units[i];
     if (c == 0) break;
-    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
-      const uint32_t low = bytes[i + 2] | (bytes[i + 3] << 8);
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size()) {
+      const uint32_t low = units[i + 1];
       if (low >= 0xDC00 && low < 0xE000) {
         c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
+        ++i;
       }
     }
     if (c < 0x80) {
@@ -73,7 +73,26 @@ std::string MetaText(FPDF_DOCUMENT document, const char* key) {
   if (needed <= 2) return "";
   std::vector<unsigned char> buffer(needed);
   PDFium_GetMetaText(document, key, buffer.data(), needed);
-  return Utf8(buffer);
+  std::vector<unsigned short> units(needed / 2);
+  for (size_t i = 0; i < units.size(); ++i) units[i] = buffer[2 * i] | (buffer[2 * i + 1] << 8);
+  return Utf8(units);
+}
+
+// The page's text up to its first line break, read through the text entry points.
+std::string FirstTextLine(FPDF_PAGE page) {
+  FPDF_TEXTPAGE text_page = PDFium_LoadTextPage(page);
+  if (!text_page) return "";
+  const int count = PDFium_CountTextChars(text_page);
+  std::vector<unsigned short> units(count > 0 ? count + 1 : 1, 0);
+  if (count > 0) PDFium_GetText(text_page, 0, count, units.data());
+  PDFium_CloseTextPage(text_page);
+  for (unsigned short& unit : units) {
+    if (unit == '\r' || unit == '\n') {
+      unit = 0;
+      break;
+    }
+  }
+  return Utf8(units);
 }
 
 void PrintInfo(FPDF_DOCUMENT document, int page_index) {
@@ -177,6 +196,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "page %d cannot be loaded\n", page_number);
     return 1;
   }
+  std::printf("first line:    %s\n", FirstTextLine(page.handle).c_str());
   const double width = PDFium_GetPageWidth(page.handle);
   const double height = PDFium_GetPageHeight(page.handle);
 

@@ -183,7 +183,9 @@ LoadResult Load(const std::shared_ptr<Source>& source, const char* password_byte
   QPDFObjectHandle root = opened.qpdf->getTrailer().getKey("/Root");
   if (!root.isDictionary()) return Fail(LoadError::kFormat);
   QPDFObjectHandle tree = root.getKey("/Pages");
-  std::vector<QPDFObjectHandle> pages = CollectPages(tree);
+  // A damaged file may have lost its page tree root while its pages survive.
+  std::vector<QPDFObjectHandle> pages =
+      tree.isDictionary() ? CollectPages(tree) : RecoverPages(*opened.qpdf);
   const int page_count = DeclaredPageCount(tree, pages.size());
   // Warnings are only collected, never shown; drop what loading gathered.
   opened.qpdf->getWarnings();

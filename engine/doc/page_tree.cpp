@@ -39,6 +39,18 @@ std::vector<QPDFObjectHandle> CollectPages(QPDFObjectHandle pages) {
   return found;
 }
 
+std::vector<QPDFObjectHandle> RecoverPages(QPDF& qpdf) {
+  std::vector<QPDFObjectHandle> found;
+  for (QPDFObjectHandle& object : qpdf.getAllObjects()) {
+    if (found.size() >= static_cast<size_t>(kMaxPageCount)) break;
+    if (object.isDictionary() && object.getKey("/Type").isNameAndEquals("/Page") &&
+        !object.hasKey("/Kids")) {
+      found.push_back(object);
+    }
+  }
+  return found;
+}
+
 int DeclaredPageCount(QPDFObjectHandle pages, size_t found) {
   if (pages.isDictionary()) {
     QPDFObjectHandle count = pages.getKey("/Count");

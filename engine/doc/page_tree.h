@@ -2,6 +2,7 @@
 #ifndef ENGINE_DOC_PAGE_TREE_H_
 #define ENGINE_DOC_PAGE_TREE_H_
 
+#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <vector>
@@ -18,6 +19,10 @@ constexpr long long kMaxPageCount = 1 << 20;
 // that are not dictionaries are skipped, and an intermediate node reached a second time (a
 // cycle, or a subtree shared by two parents) is not entered again.
 std::vector<QPDFObjectHandle> CollectPages(QPDFObjectHandle pages);
+
+// The page dictionaries of a document whose page tree root is missing or not a dictionary,
+// found among all its objects: every dictionary of /Type /Page, in object number order.
+std::vector<QPDFObjectHandle> RecoverPages(QPDF& qpdf);
 
 // The number of pages the document reports: the root's "Count" when it is an integer from 1
 // to below kMaxPageCount, otherwise the number of pages found by the walk.

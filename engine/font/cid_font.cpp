@@ -58,13 +58,11 @@ CidFont::CidFont(const QPDFObjectHandle& dict, FontCache& cache) {
   if (!cid_font.isDictionary()) cid_font = QPDFObjectHandle::newDictionary();
   ReadEncoding(dict, cache);
   QPDFObjectHandle info = DictValue(cid_font, "/CIDSystemInfo");
-  registry_ = StringValue(DictValue(info, "/Registry"));
   ordering_ = StringValue(DictValue(info, "/Ordering"));
-  if (ordering_.empty()) {
-    registry_ = cmap_->registry();
-    ordering_ = cmap_->ordering();
-  }
-  if (registry_ == "Adobe") collection_unicode_ = cache.CidToUnicode(ordering_);
+  if (ordering_.empty()) ordering_ = cmap_->ordering();
+  // The ordering names the character collection whatever the registry: producers that
+  // register their own name still number CIDs as Adobe's collection does.
+  collection_unicode_ = cache.CidToUnicode(ordering_);
   FontDescriptor descriptor = FontDescriptor::Read(DictValue(cid_font, "/FontDescriptor"));
   ReadWidths(cid_font);
   to_unicode_ = ReadToUnicode(dict);

@@ -74,7 +74,6 @@ class CidFont : public FontBase {
 
   std::shared_ptr<const CMap> cmap_;
   std::shared_ptr<const ToUnicodeMap> collection_unicode_;
-  std::string registry_;
   std::string ordering_;
   bool cid_keyed_ = false;
   bool identity_cid_to_gid_ = true;

@@ -18,7 +18,6 @@ std::shared_ptr<const CMap> CMap::Identity(bool vertical) {
   cmap->identity_ = true;
   cmap->vertical_ = vertical;
   cmap->name_ = vertical ? "Identity-V" : "Identity-H";
-  cmap->registry_ = "Adobe";
   cmap->ordering_ = "Identity";
   return cmap;
 }
@@ -33,8 +32,7 @@ void CMap::InheritFrom(const CMap& parent) {
   notdefs_ = parent.notdefs_;
   own_notdefs.ForEach(
       [this](uint64_t low, uint64_t high, uint32_t cid) { notdefs_.Insert(low, high, cid); });
-  if (registry_.empty()) {
-    registry_ = parent.registry_;
+  if (ordering_.empty()) {
     ordering_ = parent.ordering_;
   }
   if (parent.vertical_) vertical_ = true;
@@ -53,7 +51,6 @@ std::shared_ptr<const CMap> CMap::Parse(std::string_view data, const Resolver& r
       if (previous.kind == Kind::kName && previous.text == "CMapName") cmap->name_ = token.text;
       last_name = token.text;
     } else if (token.kind == Kind::kString) {
-      if (previous.kind == Kind::kName && previous.text == "Registry") cmap->registry_ = token.text;
       if (previous.kind == Kind::kName && previous.text == "Ordering") cmap->ordering_ = token.text;
     } else if (token.kind == Kind::kNumber) {
       if (previous.kind == Kind::kName && previous.text == "WMode") {

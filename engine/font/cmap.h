@@ -46,7 +46,6 @@ class CMap {
   bool identity() const { return identity_; }
   const std::string& name() const { return name_; }
   // The CIDSystemInfo of the program ("Adobe", "Japan1"), empty when not given.
-  const std::string& registry() const { return registry_; }
   const std::string& ordering() const { return ordering_; }
 
  private:
@@ -72,7 +71,6 @@ class CMap {
   bool vertical_ = false;
   bool identity_ = false;
   std::string name_;
-  std::string registry_;
   std::string ordering_;
 };
 

@@ -20,6 +20,10 @@ struct Action;
 struct Destination;
 struct Link;
 }  // namespace engine::nav
+namespace engine::text {
+class TextPage;
+class TextSearch;
+}  // namespace engine::text
 
 namespace engine::fpdf {
 
@@ -29,6 +33,12 @@ inline page::Page* ToPage(FPDF_PAGE h) { return reinterpret_cast<page::Page*>(h)
 inline FPDF_PAGE ToHandle(page::Page* p) { return reinterpret_cast<FPDF_PAGE>(p); }
 inline render::Bitmap* ToBitmap(FPDF_BITMAP h) { return reinterpret_cast<render::Bitmap*>(h); }
 inline FPDF_BITMAP ToHandle(render::Bitmap* b) { return reinterpret_cast<FPDF_BITMAP>(b); }
+inline text::TextPage* ToTextPage(FPDF_TEXTPAGE h) { return reinterpret_cast<text::TextPage*>(h); }
+inline FPDF_TEXTPAGE ToHandle(text::TextPage* t) { return reinterpret_cast<FPDF_TEXTPAGE>(t); }
+inline text::TextSearch* ToSearch(FPDF_SCHHANDLE h) {
+  return reinterpret_cast<text::TextSearch*>(h);
+}
+inline FPDF_SCHHANDLE ToHandle(text::TextSearch* s) { return reinterpret_cast<FPDF_SCHHANDLE>(s); }
 
 // Navigation handles name records their document keeps; the C interface never writes
 // through them.

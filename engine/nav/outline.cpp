@@ -39,7 +39,15 @@ std::u16string OutlineTitle(QPDFObjectHandle item) {
   std::u16string title;
   if (!item.isDictionary()) return title;
   for (char32_t code : ReadTextString(item.getKey("/Title"))) {
-    title += code <= 0x20 ? u' ' : static_cast<char16_t>(code & 0xFFFF);
+    if (code <= 0x20) {
+      title += u' ';
+    } else if (code > 0xFFFF && code <= 0x10FFFF) {
+      // Kept whole as its surrogate pair: cutting it to 16 bits would name another character.
+      title += static_cast<char16_t>(0xD7C0 + (code >> 10));
+      title += static_cast<char16_t>(0xDC00 | (code & 0x3FF));
+    } else {
+      title += static_cast<char16_t>(code & 0xFFFF);
+    }
   }
   return title;
 }

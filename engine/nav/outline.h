@@ -24,8 +24,7 @@ QPDFObjectHandle OutlineFirstChild(QPDFObjectHandle item);
 QPDFObjectHandle OutlineNextSibling(QPDFObjectHandle item);
 
 // The title as the C interface shows it: the Title text string (empty when Title is not a
-// string), every character at or below U+0020 made a space, each character cut to the low
-// 16 bits of its code.
+// string) in UTF-16, every character at or below U+0020 made a space.
 std::u16string OutlineTitle(QPDFObjectHandle item);
 
 }  // namespace engine::nav

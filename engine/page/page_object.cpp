@@ -5,17 +5,23 @@ namespace engine::page {
 
 geom::Matrix TextObject::CharMatrix(size_t i) const {
   const TextState& text = state->text;
+  if (!text.font || !text.font->IsType3()) return MetricsMatrix(i);
   const Char& ch = chars[i];
   const float size = text.font_size;
-  const float scale = text.horizontal_scale;
-  geom::Matrix glyph_to_text;
-  if (text.font && text.font->IsType3()) {
-    glyph_to_text = text.font->FontMatrix().Then(
-        geom::Matrix(size * scale, 0, 0, size, ch.origin.x, ch.origin.y));
-  } else {
-    glyph_to_text = geom::Matrix(size * scale / 1000, 0, 0, size / 1000, ch.origin.x, ch.origin.y);
-  }
-  return glyph_to_text.Then(text_matrix).Then(state->ctm);
+  return text.font->FontMatrix()
+      .Then(geom::Matrix(size * text.horizontal_scale, 0, 0, size, ch.origin.x, ch.origin.y))
+      .Then(text_matrix)
+      .Then(state->ctm);
+}
+
+geom::Matrix TextObject::MetricsMatrix(size_t i) const {
+  const TextState& text = state->text;
+  const Char& ch = chars[i];
+  const float size = text.font_size;
+  return geom::Matrix(size * text.horizontal_scale / 1000, 0, 0, size / 1000, ch.origin.x,
+                      ch.origin.y)
+      .Then(text_matrix)
+      .Then(state->ctm);
 }
 
 }  // namespace engine::page

@@ -70,6 +70,9 @@ class TextObject : public PageObject {
 
   // Glyph space of char `i` (glyph units of 1/1000 for non-Type 3 fonts) to page space.
   geom::Matrix CharMatrix(size_t i) const;
+  // Units of 1/1000 of text space at char `i`'s origin to page space: the space of the
+  // font's widths, ascent, descent and bounding box, Type 3 fonts included.
+  geom::Matrix MetricsMatrix(size_t i) const;
 };
 
 // An image XObject or an inline image, painted into the unit square mapped by state->ctm.

@@ -67,12 +67,12 @@ TEST(BookmarkTest, WalksSiblingsAndChildren) {
   EXPECT_EQ(PDFium_GetBookmarkNextSibling(nullptr, top[0]), nullptr);
 }
 
-TEST(BookmarkTest, TitlesTurnControlsIntoSpacesAndKeepOneUnitPerCharacter) {
+TEST(BookmarkTest, TitlesTurnControlsIntoSpacesAndKeepCharactersAboveU0xFFFFWhole) {
   OpenDocument doc(ThreeItems());
   const std::vector<FPDF_BOOKMARK> top = TopLevel(doc.get());
   ASSERT_EQ(top.size(), 3u);
-  // Tab and line feed become spaces, U+1F600 its low 16 bits, U+0001 a space.
-  const std::u16string expected = u"A B C\xF600\u00E9 ";
+  // Tab and line feed become spaces, U+1F600 its surrogate pair, U+0001 a space.
+  const std::u16string expected = u"A B C\U0001F600\u00E9 ";
   EXPECT_EQ(PDFium_GetBookmarkTitle(top[1], nullptr, 0), 2 * expected.size() + 2);
   EXPECT_EQ(Title(top[1]), expected);
 

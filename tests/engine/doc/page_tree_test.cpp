@@ -79,5 +79,24 @@ TEST(PageTreeTest, PageIndexFindsFirstOccurrence) {
   EXPECT_EQ(result.document->PageIndex(QPDFObjGen()), -1);
 }
 
+// A lost page tree root: the pages are found among the objects, in object number order. A
+// root that is a dictionary is trusted, even when it holds no page.
+TEST(PageTreeTest, PagesOfALostRootAreRecovered) {
+  const std::string lost = PdfBuilder()
+                               .Object(1, "<< /Type /Catalog /Pages 9 0 R >>")
+                               .Object(3, "<< /Type /Page /MediaBox [0 0 30 40] >>")
+                               .Object(4, "<< /Type /Pages /Kids [] >>")
+                               .Object(5, "[ << /Type /Page >> ]")
+                               .Object(6, "<< /Type /Page /MediaBox [0 0 50 60] >>")
+                               .Build();
+  EXPECT_EQ(Pages(lost), std::make_pair(2, 2));
+  const std::string empty = PdfBuilder()
+                                .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+                                .Object(2, "<< /Type /Pages /Kids [] >>")
+                                .Object(3, "<< /Type /Page >>")
+                                .Build();
+  EXPECT_EQ(Pages(empty), std::make_pair(0, 0));
+}
+
 }  // namespace
 }  // namespace engine::doc
