@@ -284,4 +284,22 @@ void PDFium_FindTextClose(FPDF_SCHHANDLE search) {
   pdfium::Guarded([&] { FPDFText_FindClose(search); });
 }
 
+FPDF_FORMHANDLE PDFium_FPDFDOCInitFormFillEnvironment(FPDF_DOCUMENT document,
+                                                      FPDF_FORMFILLINFO* info) {
+  return pdfium::Guarded(FPDF_FORMHANDLE{},
+                         [&] { return FPDFDOC_InitFormFillEnvironment(document, info); });
+}
+
+void PDFium_FORMOnAfterLoadPage(FPDF_PAGE page, FPDF_FORMHANDLE form) {
+  pdfium::Guarded([&] { FORM_OnAfterLoadPage(page, form); });
+}
+
+void PDFium_SetFormFieldHighlightColor(FPDF_FORMHANDLE form, int field_type, unsigned long color) {
+  pdfium::Guarded([&] { FPDF_SetFormFieldHighlightColor(form, field_type, color); });
+}
+
+void PDFium_SetFormFieldHighlightAlpha(FPDF_FORMHANDLE form, unsigned char alpha) {
+  pdfium::Guarded([&] { FPDF_SetFormFieldHighlightAlpha(form, alpha); });
+}
+
 }  // extern "C"

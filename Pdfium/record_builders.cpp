@@ -3,6 +3,18 @@
 #include <new>
 
 #include "PDFium.h"
+#include "fpdf_engine.h"
+
+namespace {
+
+// The page lookup of the library's form-fill record. The engine calls it from inside a form
+// entry point, which already holds lockObj, so it loads the page directly: a locking entry
+// point would wait on the lock forever.
+FPDF_PAGE GetPageForIndex(FPDF_FORMFILLINFO* /*info*/, FPDF_DOCUMENT document, int index) {
+  return FPDF_LoadPage(document, index);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -12,6 +24,18 @@ FPDF_FILEACCESS* GetFPDF_FILEACCESS(unsigned long file_length,
                                     void* param) {
   // Handed to the host for good: no entry point releases it, and loads copy its members.
   return new (std::nothrow) FPDF_FILEACCESS{file_length, get_block, param};
+}
+
+FPDF_FORMHANDLE GetFPDFForm(FPDF_DOCUMENT document) {
+  // Every byte zero but the version and the page lookup: the engine calls nothing else.
+  FPDF_FORMFILLINFO* info = new (std::nothrow) FPDF_FORMFILLINFO();
+  if (!info) return nullptr;
+  info->version = 1;
+  info->get_page = GetPageForIndex;
+  FPDF_FORMHANDLE form = PDFium_FPDFDOCInitFormFillEnvironment(document, info);
+  // An accepted record belongs to its environment for good; a refused one goes now.
+  if (!form) delete info;
+  return form;
 }
 
 }  // extern "C"

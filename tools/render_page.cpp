@@ -1,6 +1,6 @@
 // render_page: a small host program that opens a PDF through the host interface, prints its
 // page count, page size, permissions, metadata and the first line of the page's text, and
-// renders one page to a PNG file with RenderPageToByteArray.
+// renders one page to a PNG file with RenderPageToByteArray, its form fields drawn.
 //
 //   render_page INPUT.pdf PAGE OUTPUT.png [DPI] [PASSWORD]
 //
@@ -206,6 +206,8 @@ int main(int argc, char** argv) {
   request.output_height = static_cast<int>(std::lround(height * dpi / 72.0));
   request.antialias = 1;
   request.background = static_cast<int>(0xFFFFFFFFu);
+  // Form fields are drawn as the document's form shows them.
+  request.form = GetFPDFForm(document.handle);
   Result result{RenderPageToByteArray(&request)};
   if (!result.record) {
     std::fprintf(stderr, "page %d cannot be rendered at %d x %d pixels\n", page_number,

@@ -10,16 +10,6 @@
 
 namespace engine::color {
 
-namespace {
-
-uint8_t ToByte(float value) {
-  if (!(value > 0)) return 0;
-  if (value >= 1) return 255;
-  return static_cast<uint8_t>(std::lround(value * 255.0f));
-}
-
-}  // namespace
-
 void ColorSpace::InitialColor(float* out) const { std::fill(out, out + components(), 0.0f); }
 
 void ColorSpace::DefaultDecode(int i, int bits_per_component, float* low, float* high) const {
@@ -32,9 +22,9 @@ void ColorSpace::ToRGBRow(const float* in, int count, uint8_t* rgb_out) const {
   float rgb[3];
   for (int i = 0; i < count; ++i) {
     ToRGB(in + static_cast<size_t>(i) * n, rgb);
-    rgb_out[3 * i] = ToByte(rgb[0]);
-    rgb_out[3 * i + 1] = ToByte(rgb[1]);
-    rgb_out[3 * i + 2] = ToByte(rgb[2]);
+    rgb_out[3 * i] = UnitToByte(rgb[0]);
+    rgb_out[3 * i + 1] = UnitToByte(rgb[1]);
+    rgb_out[3 * i + 2] = UnitToByte(rgb[2]);
   }
 }
 

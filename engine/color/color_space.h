@@ -31,6 +31,14 @@ enum class Family {
 // The largest component count a colour space may have (DeviceN's limit).
 constexpr int kMaxComponents = 32;
 
+// A value in [0, 1] as a byte, rounded to nearest; below 0 (or not a number) gives 0, above
+// 1 gives 255.
+inline uint8_t UnitToByte(float value) {
+  if (!(value > 0)) return 0;
+  if (value >= 1) return 255;
+  return static_cast<uint8_t>(value * 255.0f + 0.5f);
+}
+
 class ColorSpace {
  public:
   virtual ~ColorSpace() = default;

@@ -146,14 +146,17 @@ std::shared_ptr<const ColorSpace> ColorSpaceCache::Parse(QPDFObjectHandle object
   if (object.isArray()) return ParseArray(object, resources, depth, cacheable);
   if (!object.isName()) return nullptr;
   const std::string name = object.getName();
-  if (std::shared_ptr<const ColorSpace> space = FamilyByName(name)) return space;
+  // The family names always mean their families; the abbreviations of inline images mean
+  // theirs only where the resources define no colour space by that name.
+  const bool abbreviation = name == "/G" || name == "/RGB" || name == "/CMYK";
+  std::shared_ptr<const ColorSpace> family = FamilyByName(name);
+  if (family && !abbreviation) return family;
   // Any other name is a key of the resources' ColorSpace dictionary.
   *cacheable = false;
-  if (!resources.isDictionary()) return nullptr;
-  QPDFObjectHandle named = resources.getKey("/ColorSpace");
-  if (!named.isDictionary()) return nullptr;
-  QPDFObjectHandle entry = named.getKey(name);
-  if (entry.isNull()) return nullptr;
+  QPDFObjectHandle named =
+      resources.isDictionary() ? resources.getKey("/ColorSpace") : QPDFObjectHandle();
+  QPDFObjectHandle entry = named.isDictionary() ? named.getKey(name) : QPDFObjectHandle();
+  if (!entry.isInitialized() || entry.isNull()) return family;
   if (depth > 0) return Resolve(entry, resources, depth + 1, cacheable);
   // A name looked up from the top is fixed by the ColorSpace dictionary it is found in, as
   // everything nested in its definition is looked up there too. The dictionary is told

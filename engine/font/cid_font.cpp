@@ -261,6 +261,11 @@ CidFont::Glyph CidFont::SelectGlyph(uint32_t code) const {
     return {gid < face_->GlyphCount() ? gid : 0, false};
   }
   std::u32string text = CidUnicode(code);
+  if (text.empty() && cmap_->identity() && !collection_unicode_ && !to_unicode_) {
+    // Nothing tells which character an Identity-coded CID stands for: like other viewers,
+    // take it for a glyph index of the substitute, as the missing program would have.
+    return {cid < face_->GlyphCount() ? cid : 0, false};
+  }
   if (text.size() != 1) return {0, false};
   if (face_->SelectEncoding(FT_ENCODING_UNICODE)) {
     if (unsigned gid = face_->CharIndex(text[0])) {

@@ -1,4 +1,5 @@
 // C interface of page rendering and form drawing.
+#include "engine/form/form_drawing.h"
 #include "engine/fpdf/handles.h"
 #include "engine/page/page.h"
 #include "engine/render/bitmap.h"
@@ -7,6 +8,7 @@
 
 using engine::fpdf::Barrier;
 using engine::fpdf::ToBitmap;
+using engine::fpdf::ToForm;
 using engine::fpdf::ToPage;
 
 extern "C" {
@@ -21,8 +23,14 @@ void FPDF_RenderPageBitmap(FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int 
   });
 }
 
-// Form environments do not exist yet: there are no form fields to draw.
 void FPDF_FFLDraw(FPDF_FORMHANDLE form, FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x,
-                  int start_y, int size_x, int size_y, int rotate, int flags) {}
+                  int start_y, int size_x, int size_y, int rotate, int flags) {
+  if (!form || !bitmap || !page) return;
+  Barrier([&] {
+    engine::render::ScopedBitmapReference hold(ToBitmap(bitmap));
+    engine::form::DrawFormFields(*ToForm(form), *ToPage(page), *ToBitmap(bitmap), start_x, start_y,
+                                 size_x, size_y, rotate, flags);
+  });
+}
 
 }  // extern "C"

@@ -24,6 +24,9 @@ namespace engine::text {
 class TextPage;
 class TextSearch;
 }  // namespace engine::text
+namespace engine::form {
+class FormEnvironment;
+}
 
 namespace engine::fpdf {
 
@@ -63,6 +66,13 @@ inline FPDF_DEST ToHandle(const nav::Destination* d) {
 inline const nav::Link* ToLink(FPDF_LINK h) { return reinterpret_cast<const nav::Link*>(h); }
 inline FPDF_LINK ToHandle(const nav::Link* l) {
   return reinterpret_cast<FPDF_LINK>(const_cast<nav::Link*>(l));
+}
+
+inline form::FormEnvironment* ToForm(FPDF_FORMHANDLE h) {
+  return reinterpret_cast<form::FormEnvironment*>(h);
+}
+inline FPDF_FORMHANDLE ToHandle(form::FormEnvironment* f) {
+  return reinterpret_cast<FPDF_FORMHANDLE>(f);
 }
 
 // Runs `body`, returning `failure` when it throws anything.

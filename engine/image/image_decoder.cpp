@@ -264,7 +264,10 @@ bool PlaneDecoder::DecodeJpx(int factor_x, int factor_y) {
   std::string data;
   if (!ReadEncoded(&data)) return false;
   JpxDecoder decoder;
-  if (!decoder.Decode(data, std::min(factor_x, factor_y))) return false;
+  // An Indexed colour space in the dictionary takes the data's palette indices; a palette in
+  // the data is for viewers that read no dictionary.
+  const bool indexed = space_ && space_->family() == color::Family::kIndexed;
+  if (!decoder.Decode(data, std::min(factor_x, factor_y), indexed)) return false;
   const int available = decoder.components();
   std::shared_ptr<const color::ColorSpace> space = space_;
   int colours = 1;
@@ -281,14 +284,16 @@ bool PlaneDecoder::DecodeJpx(int factor_x, int factor_y) {
         case JpxColor::kCmyk:
           space = color::DeviceCMYK();
           break;
-        case JpxColor::kUnknown: {
-          int count = decoder.alpha_component() >= 0 ? available - 1 : available;
-          space = DeviceSpaceFor(count >= 4 ? 4 : count >= 3 ? 3 : 1);
+        case JpxColor::kUnknown:
           break;
-        }
       }
     }
-    if (!space || space->components() > available) return false;
+    // Data with fewer components than its declared space (a palette without its component
+    // mapping, which OpenJPEG leaves unapplied) is read by its component count.
+    if (!space || space->components() > available) {
+      const int count = decoder.alpha_component() >= 0 ? available - 1 : available;
+      space = DeviceSpaceFor(count >= 4 ? 4 : count >= 3 ? 3 : 1);
+    }
     colours = space->components();
   }
   SampleFormat format;
@@ -298,7 +303,6 @@ bool PlaneDecoder::DecodeJpx(int factor_x, int factor_y) {
   format.bits = 8;
   // The Decode array applies to JPX data only for image masks.
   Prepare(format, decoder.reduction(), factor_x, factor_y, space, kind_ != PlaneKind::kColor);
-  const bool indexed = space && space->family() == color::Family::kIndexed;
   decoder.ColorRows(colours, !indexed, converter_.get());
   if (smask_in_data_ > 0) {
     int alpha = decoder.alpha_component();

@@ -74,7 +74,7 @@ int JpxDecoder::components() const {
   return image_->image ? static_cast<int>(image_->image->numcomps) : 0;
 }
 
-bool JpxDecoder::Decode(const std::string& data, int reduction) {
+bool JpxDecoder::Decode(const std::string& data, int reduction, bool palette_indices) {
   static const unsigned char kJp2Signature[] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' '};
   const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
   OPJ_CODEC_FORMAT format;
@@ -99,6 +99,7 @@ bool JpxDecoder::Decode(const std::string& data, int reduction) {
   opj_set_error_handler(codec.get(), Quiet, nullptr);
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
+  if (palette_indices) parameters.flags |= OPJ_DPARAMETERS_IGNORE_PCLR_CMAP_CDEF_FLAG;
   if (!opj_setup_decoder(codec.get(), &parameters)) return false;
   if (!opj_read_header(stream.get(), codec.get(), &image_->image) || !image_->image) return false;
   opj_image_t* image = image_->image;

@@ -23,9 +23,11 @@ class JpxDecoder {
   JpxDecoder& operator=(const JpxDecoder&) = delete;
 
   // Decodes `data` at a resolution reduced by about `reduction` per side (a power of two
-  // is used, bounded by the data's resolution levels). False when the data cannot be
-  // decoded or would be too large.
-  bool Decode(const std::string& data, int reduction);
+  // is used, bounded by the data's resolution levels). With `palette_indices` a JP2 palette
+  // (pclr) is not applied, so its indices come through as they are, for an Indexed colour
+  // space that the image dictionary gives. False when the data cannot be decoded or would be
+  // too large.
+  bool Decode(const std::string& data, int reduction, bool palette_indices = false);
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -5,15 +5,6 @@
 #include <cstring>
 
 namespace engine::image {
-namespace {
-
-uint8_t ToByte(float value) {
-  if (!(value > 0.0f)) return 0;
-  if (value >= 1.0f) return 255;
-  return static_cast<uint8_t>(value * 255.0f + 0.5f);
-}
-
-}  // namespace
 
 SampleConverter::SampleConverter(const SampleFormat& format,
                                  std::shared_ptr<const color::ColorSpace> space,
@@ -62,14 +53,14 @@ void SampleConverter::BuildTable() {
     uint8_t* entry = &table_[static_cast<size_t>(v) * out_channels_];
     if (mask_) {
       float level = std::clamp(value, 0.0f, 1.0f);
-      entry[0] = ToByte(invert_ ? 1.0f - level : level);
+      entry[0] = color::UnitToByte(invert_ ? 1.0f - level : level);
       continue;
     }
     float rgb[3];
     space_->ToRGB(&value, rgb);
-    entry[0] = ToByte(rgb[0]);
-    entry[1] = ToByte(rgb[1]);
-    entry[2] = ToByte(rgb[2]);
+    entry[0] = color::UnitToByte(rgb[0]);
+    entry[1] = color::UnitToByte(rgb[1]);
+    entry[2] = color::UnitToByte(rgb[2]);
     bool keyed = !color_key_.empty() && v >= color_key_[0] && v <= color_key_[1];
     entry[3] = keyed ? 0 : 255;
   }
@@ -103,7 +94,7 @@ void SampleConverter::Row(const uint8_t* samples) {
     for (int x = 0; x < width; ++x) {
       float value = decode_[0] + Sample(samples, x) * (decode_[1] - decode_[0]) / max_value;
       float level = std::clamp(value, 0.0f, 1.0f);
-      pixels_[x] = ToByte(invert_ ? 1.0f - level : level);
+      pixels_[x] = color::UnitToByte(invert_ ? 1.0f - level : level);
     }
   } else {
     ConvertGeneral(samples);

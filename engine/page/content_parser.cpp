@@ -16,6 +16,7 @@
 #include "engine/page/content_lexer.h"
 #include "engine/page/ext_gstate.h"
 #include "engine/page/inline_image.h"
+#include "engine/page/object_geometry.h"
 #include "engine/page/operand.h"
 #include "engine/page/stream_data.h"
 
@@ -81,30 +82,6 @@ QPDFObjectHandle Resource(QPDFObjectHandle resources, const char* category,
   return group.getKey("/" + name);
 }
 
-bool ReadMatrix(QPDFObjectHandle array, geom::Matrix* m) {
-  if (!array.isArray() || array.getArrayNItems() != 6) return false;
-  float v[6];
-  for (int i = 0; i < 6; ++i) {
-    QPDFObjectHandle item = array.getArrayItem(i);
-    if (!item.isNumber()) return false;
-    v[i] = static_cast<float>(item.getNumericValue());
-  }
-  *m = geom::Matrix(v[0], v[1], v[2], v[3], v[4], v[5]);
-  return true;
-}
-
-bool ReadRect(QPDFObjectHandle array, geom::Rect* r) {
-  if (!array.isArray() || array.getArrayNItems() != 4) return false;
-  float v[4];
-  for (int i = 0; i < 4; ++i) {
-    QPDFObjectHandle item = array.getArrayItem(i);
-    if (!item.isNumber()) return false;
-    v[i] = static_cast<float>(item.getNumericValue());
-  }
-  *r = geom::Rect{v[0], v[1], v[2], v[3]}.Normalized();
-  return true;
-}
-
 // The rectangle as a closed path through `m` (exact under rotation, unlike its bounds).
 geom::Path RectPath(const geom::Rect& r, const geom::Matrix& m) {
   geom::Path path;
@@ -124,6 +101,7 @@ class Interpreter {
               ParsedContent* result)
       : session_(session),
         resources_(context.resources),
+        fallback_resources_(context.fallback_resources),
         area_(context.area),
         nesting_(context.nesting),
         gs_(context.initial),
@@ -202,8 +180,16 @@ class Interpreter {
   void EndMarked();
   void InlineImage(ContentLexer& lexer);
 
+  // The named resource of `category` in resources_, else in fallback_resources_.
+  QPDFObjectHandle Lookup(const char* category, const std::string& name) {
+    QPDFObjectHandle found = Resource(resources_, category, name);
+    return found.isInitialized() && !found.isNull() ? found
+                                                    : Resource(fallback_resources_, category, name);
+  }
+
   ParseSession& session_;
   QPDFObjectHandle resources_;
+  QPDFObjectHandle fallback_resources_;
   // The spaces g, rg and k set under resources_, resolved on first use.
   std::shared_ptr<const color::ColorSpace> device_spaces_[3];
   geom::Rect area_;
@@ -313,7 +299,7 @@ void Interpreter::Execute(ContentLexer& lexer) {
       break;
     case OpKey("gs"):
       if (const Operand* name = NameArg()) {
-        QPDFObjectHandle dict = Resource(resources_, "/ExtGState", name->text);
+        QPDFObjectHandle dict = Lookup("/ExtGState", name->text);
         if (dict.isDictionary()) ApplyExtGState(session_.document, dict, &Mutable());
       }
       break;
@@ -599,7 +585,7 @@ void Interpreter::SetFont() {
   if (!args || !args[0].IsName() || !args[1].IsNumber()) return;
   TextState& text = Mutable().text;
   text.font_size = args[1].AsFloat();
-  QPDFObjectHandle dict = Resource(resources_, "/Font", args[0].text);
+  QPDFObjectHandle dict = Lookup("/Font", args[0].text);
   if (dict.isDictionary()) {
     text.font_dict = dict;
     text.font = font::LoadFont(session_.document, dict);
@@ -728,14 +714,22 @@ void Interpreter::SetColor(bool fill) {
   if (current.space->family() == color::Family::kPattern) {
     const Operand& last = operands_[count_ - 1];
     if (last.IsName()) {
-      value.pattern = Resource(resources_, "/Pattern", last.text);
+      value.pattern = Lookup("/Pattern", last.text);
       if (!value.pattern.isDictionary() && !value.pattern.isStream()) {
         value.pattern = QPDFObjectHandle();
       }
       --numbers;
     }
   }
-  if (numbers < n) return;
+  if (numbers < n) {
+    // A pattern named without the components of its underlying space: an uncoloured pattern
+    // then has no tint of its own.
+    if (value.pattern.isInitialized() && !value.pattern.isNull()) {
+      value.components.clear();
+      (fill ? Mutable().fill : Mutable().stroke) = std::move(value);
+    }
+    return;
+  }
   value.components.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const Operand& arg = operands_[numbers - n + i];
@@ -766,7 +760,7 @@ void Interpreter::SetDeviceColor(bool fill, size_t n) {
 void Interpreter::DoXObject() {
   const Operand* name = NameArg();
   if (!name) return;
-  QPDFObjectHandle xobject = Resource(resources_, "/XObject", name->text);
+  QPDFObjectHandle xobject = Lookup("/XObject", name->text);
   if (!xobject.isStream()) return;
   QPDFObjectHandle dict = xobject.getDict();
   QPDFObjectHandle subtype = dict.getKey("/Subtype");
@@ -816,6 +810,7 @@ void Interpreter::DrawForm(QPDFObjectHandle form) {
   QPDFObjectHandle resources = dict.getKey("/Resources");
   // Old files leave a form's resources out and mean the page's.
   context.resources = resources.isDictionary() ? resources : resources_;
+  if (!resources.isDictionary()) context.fallback_resources = fallback_resources_;
   context.area = area_;
   context.nesting = nesting_ + 1;
   context.initial = gs_;
@@ -872,7 +867,7 @@ void Interpreter::DrawForm(QPDFObjectHandle form) {
 void Interpreter::PaintShading() {
   const Operand* name = NameArg();
   if (!name) return;
-  QPDFObjectHandle shading = Resource(resources_, "/Shading", name->text);
+  QPDFObjectHandle shading = Lookup("/Shading", name->text);
   if (!shading.isDictionary() && !shading.isStream()) return;
   auto object = std::make_unique<ShadingObject>();
   object->shading = shading;
@@ -896,7 +891,7 @@ void Interpreter::BeginMarked(bool with_properties) {
     if (args[1].IsDict()) {
       properties = args[1].ToObject();
     } else if (args[1].IsName()) {
-      properties = Resource(resources_, "/Properties", args[1].text);
+      properties = Lookup("/Properties", args[1].text);
     }
   }
   marked_ = std::make_shared<const MarkedContent>(MarkedContent{marked_, args[0].text, properties});

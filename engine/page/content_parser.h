@@ -31,6 +31,9 @@ struct ParsedContent {
 struct ContentContext {
   // Resources of the content; may be null (nothing can be looked up).
   QPDFObjectHandle resources;
+  // Resources looked up for names that `resources` lacks: those a page's ancestors hold when
+  // the page gives Resources of its own but leaves out what its ancestors share.
+  QPDFObjectHandle fallback_resources;
   // The state the content starts in (CTM to page space, clip, colours).
   GraphicsState initial;
   // The area that unbounded painting (sh without a clip) covers, in page space.

@@ -153,14 +153,11 @@ void ApplyExtGState(doc::Document& document, QPDFObjectHandle dict, GraphicsStat
         state->halftone = value;
       }
     } else if (key == "/TR" || key == "/TR2") {
-      // TR2 takes precedence over TR; Identity and Default both mean no transfer.
+      // TR2 takes precedence over TR; Identity, Default and malformed values all mean no
+      // transfer.
       if (key == "/TR" && (has_tr2 || dict.hasKey("/TR2"))) continue;
       has_tr2 |= key == "/TR2";
-      if (value.isName()) {
-        state->transfer = QPDFObjectHandle();
-      } else if (value.isDictionary() || value.isStream() || value.isArray()) {
-        state->transfer = value;
-      }
+      state->transfer = color::MakeTransferTable(value);
     }
   }
 }

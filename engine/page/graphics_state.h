@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/color/color.h"
+#include "engine/color/transfer_function.h"
 #include "engine/font/font.h"
 #include "engine/geom/matrix.h"
 #include "engine/geom/path.h"
@@ -91,8 +92,9 @@ struct GraphicsState {
   int overprint_mode = 0;
   int rendering_intent = 0;
   float flatness = 1;
-  // The transfer function (TR/TR2) and halftone (HT) objects; null when default.
-  QPDFObjectHandle transfer;
+  // The transfer function (TR/TR2) as tables; null when colours pass unchanged.
+  std::shared_ptr<const color::TransferTable> transfer;
+  // The halftone (HT) object; null when default.
   QPDFObjectHandle halftone;
 };
 

@@ -29,6 +29,10 @@ std::unique_ptr<Page> Page::Load(doc::Document& document, int index) {
   page->resources_ = resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary();
   ContentContext context;
   context.resources = page->resources_;
+  QPDFObjectHandle parent = dict.getKey("/Parent");
+  if (dict.getKey("/Resources").isDictionary() && parent.isDictionary()) {
+    context.fallback_resources = InheritedAttribute(parent, "/Resources");
+  }
   context.area = page->geometry_.box;
   page->objects_ = ParseContent(document, dict.getKey("/Contents"), context).objects;
   return page;

@@ -3,63 +3,22 @@
 #include "engine/render/annotations.h"
 
 #include <algorithm>
-#include <cmath>
-#include <set>
 
+#include "engine/annot/built_appearance.h"
+#include "engine/annot/entries.h"
 #include "engine/page/content_parser.h"
-#include "engine/render/annotation_appearance.h"
+#include "engine/render/appearance_drawing.h"
 
 namespace engine::render {
 namespace {
-
-// More annotations than this on one page are not drawn.
-constexpr int kMaxAnnotations = 10000;
-
-bool ReadRect(QPDFObjectHandle array, geom::Rect* rect) {
-  if (!array.isArray() || array.getArrayNItems() != 4) return false;
-  float v[4];
-  for (int i = 0; i < 4; ++i) {
-    QPDFObjectHandle item = array.getArrayItem(i);
-    if (!item.isNumber()) return false;
-    v[i] = static_cast<float>(item.getNumericValue());
-    if (!std::isfinite(v[i])) return false;
-  }
-  *rect = geom::Rect{v[0], v[1], v[2], v[3]}.Normalized();
-  return true;
-}
-
-geom::Matrix ReadMatrix(QPDFObjectHandle array) {
-  if (!array.isArray() || array.getArrayNItems() != 6) return geom::Matrix();
-  float v[6];
-  for (int i = 0; i < 6; ++i) {
-    QPDFObjectHandle item = array.getArrayItem(i);
-    if (!item.isNumber()) return geom::Matrix();
-    v[i] = static_cast<float>(item.getNumericValue());
-    if (!std::isfinite(v[i])) return geom::Matrix();
-  }
-  return geom::Matrix(v[0], v[1], v[2], v[3], v[4], v[5]);
-}
-
-// The normal appearance stream for the annotation's current state, or null.
-QPDFObjectHandle NormalAppearance(QPDFObjectHandle annot) {
-  QPDFObjectHandle ap = annot.getKey("/AP");
-  if (!ap.isDictionary()) return QPDFObjectHandle();
-  QPDFObjectHandle normal = ap.getKey("/N");
-  if (normal.isStream()) return normal;
-  if (!normal.isDictionary()) return QPDFObjectHandle();
-  QPDFObjectHandle state = annot.getKey("/AS");
-  if (!state.isName()) return QPDFObjectHandle();
-  QPDFObjectHandle chosen = normal.getKey(state.getName());
-  return chosen.isStream() ? chosen : QPDFObjectHandle();
-}
 
 bool IsDrawn(QPDFObjectHandle annot) {
   QPDFObjectHandle subtype = annot.getKey("/Subtype");
   const std::string kind = subtype.isName() ? subtype.getName() : "";
   if (kind == "/Widget") return false;
-  QPDFObjectHandle flags = annot.getKey("/F");
-  const long long f = flags.isInteger() ? flags.getIntValue() : 0;
-  if (f & (0x02 | 0x20)) return false;
+  if (annot::ReadAnnotationFlags(annot) & (annot::kAnnotationHidden | annot::kAnnotationNoView)) {
+    return false;
+  }
   if (kind == "/Popup") {
     QPDFObjectHandle open = annot.getKey("/Open");
     if (!open.isBool() || !open.getBoolValue()) return false;
@@ -69,46 +28,20 @@ bool IsDrawn(QPDFObjectHandle annot) {
 
 // Draws the annotation's normal appearance stream; false when it has no usable one.
 bool DrawAppearanceStream(page::Page& page, QPDFObjectHandle annot, PageRenderer& renderer) {
-  QPDFObjectHandle appearance = NormalAppearance(annot);
-  geom::Rect rect, bbox;
-  if (!appearance.isStream() || !ReadRect(annot.getKey("/Rect"), &rect) ||
-      !ReadRect(appearance.getDict().getKey("/BBox"), &bbox)) {
-    return false;
-  }
-  // The appearance's bounding box, transformed by its Matrix, is fitted to Rect.
-  const geom::Matrix matrix = ReadMatrix(appearance.getDict().getKey("/Matrix"));
-  const geom::Rect box = bbox.Transform(matrix);
-  if (box.Width() <= 0 || box.Height() <= 0) return false;
-  const float sx = rect.Width() / box.Width(), sy = rect.Height() / box.Height();
-  const geom::Matrix fit(sx, 0, 0, sy, rect.left - box.left * sx, rect.bottom - box.bottom * sy);
-  const geom::Matrix form_to_page = matrix.Then(fit);
-
-  page::ContentContext context;
-  context.resources = appearance.getDict().getKey("/Resources");
-  if (!context.resources.isDictionary()) context.resources = page.resources();
-  context.initial.ctm = form_to_page;
-  auto clip = std::make_shared<page::ClipNode>();
-  clip->path.MoveTo(form_to_page.Apply({bbox.left, bbox.bottom}));
-  clip->path.LineTo(form_to_page.Apply({bbox.right, bbox.bottom}));
-  clip->path.LineTo(form_to_page.Apply({bbox.right, bbox.top}));
-  clip->path.LineTo(form_to_page.Apply({bbox.left, bbox.top}));
-  clip->path.Close();
-  clip->bounds = rect;
-  context.initial.clip = std::move(clip);
-  context.area = rect;
-  context.nesting = 1;
-  const page::ParsedContent parsed = page::ParseContent(page.document(), appearance, context);
-  renderer.Draw(parsed.objects, context.resources, form_to_page);
-  return true;
+  geom::Rect rect;
+  Appearance appearance;
+  return annot::ReadAnnotationRect(annot, &rect) &&
+         StreamAppearance(annot::NormalAppearance(annot), &appearance) &&
+         DrawAppearance(page, renderer, rect, appearance);
 }
 
 // Draws an appearance built from the annotation's entries, for the kinds that have one.
 void DrawBuiltAppearance(page::Page& page, QPDFObjectHandle annot, PageRenderer& renderer) {
-  BuiltAppearance built;
-  if (!BuildAppearance(page.document(), annot, &built)) return;
+  annot::BuiltAppearance built;
+  if (!annot::BuildAppearance(page.document(), annot, &built)) return;
   page::ContentContext context;
   context.resources = built.resources;
-  ReadRect(annot.getKey("/Rect"), &context.area);
+  annot::ReadAnnotationRect(annot, &context.area);
   context.nesting = 1;
   page::ParsedContent parsed = page::ParseContentBytes(page.document(), built.content, context);
   if (parsed.objects.empty()) return;
@@ -140,14 +73,7 @@ void DrawBuiltAppearance(page::Page& page, QPDFObjectHandle annot, PageRenderer&
 }  // namespace
 
 void DrawAnnotations(page::Page& page, PageRenderer& renderer) {
-  QPDFObjectHandle annots = QPDFObjectHandle(page.dict()).getKey("/Annots");
-  if (!annots.isArray()) return;
-  const int count = std::min(annots.getArrayNItems(), kMaxAnnotations);
-  std::set<QPDFObjGen> seen;
-  for (int i = 0; i < count; ++i) {
-    QPDFObjectHandle annot = annots.getArrayItem(i);
-    if (!annot.isDictionary()) continue;
-    if (annot.isIndirect() && !seen.insert(annot.getObjGen()).second) continue;
+  for (QPDFObjectHandle annot : annot::PageAnnotations(page.dict())) {
     if (!IsDrawn(annot)) continue;
     if (renderer.optional_content() &&
         !renderer.optional_content()->IsVisible(annot.getKey("/OC"))) {

@@ -54,12 +54,14 @@ void Layer::Composite(int x, int y, int len, const uint8_t* covers, page::BlendM
   uint8_t* dst = &pixels_[start];
   uint8_t* group_alpha = group_alpha_.empty() ? nullptr : &group_alpha_[start / 4];
   const uint8_t* initial = initial_.empty() ? nullptr : &initial_[start];
+  // A local for the pixel loop, whose byte stores could otherwise make it reload the member.
+  const bool knockout = knockout_;
   for (int i = 0; i < len; ++i, dst += 4) {
     uint8_t px[3];
     int opacity;
     source(i, px, &opacity);
     const int shape = covers ? covers[i] : 255;
-    if (!knockout_) {
+    if (!knockout) {
       const int alpha = Div255(opacity * shape);
       if (alpha == 0) continue;
       Over(dst, px, alpha, blend);
@@ -85,12 +87,20 @@ void Layer::Composite(int x, int y, int len, const uint8_t* covers, page::BlendM
 void Layer::PaintColor(int x, int y, int len, const uint8_t* covers, Rgba color,
                        page::BlendMode blend) {
   if (color.a == 0) return;
+  if (gray_) color.r = color.g = color.b = GrayOf(color.r, color.g, color.b);
   Composite(x, y, len, covers, blend, ConstantColorSource{color});
 }
 
 void Layer::PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,
                         page::BlendMode blend) {
-  Composite(x, y, len, covers, blend, RgbaPixelSource{rgba});
+  if (!gray_) {
+    Composite(x, y, len, covers, blend, RgbaPixelSource{rgba});
+    return;
+  }
+  Composite(x, y, len, covers, blend, [rgba](int i, uint8_t* px, int* alpha) {
+    RgbaPixelSource{rgba}(i, px, alpha);
+    px[0] = px[1] = px[2] = GrayOf(px[0], px[1], px[2]);
+  });
 }
 
 void Layer::ReadStraight(int x, int y, int len, uint8_t* out) const {

@@ -1,7 +1,8 @@
 // An offscreen canvas of premultiplied RGBA pixels over a device rectangle: transparency
 // groups and soft masks are drawn into one and then composited back. A group's layer starts
 // transparent (isolated) or from the content beneath it (non-isolated), and in a knockout
-// group each object composites against that initial backdrop instead of earlier objects.
+// group each object composites against that initial backdrop instead of earlier objects. A
+// group that composites in a grey colour space turns what is painted into it grey.
 #ifndef ENGINE_RENDER_LAYER_H_
 #define ENGINE_RENDER_LAYER_H_
 
@@ -31,6 +32,10 @@ class Layer : public Canvas {
   // Writes `len` straight RGBA pixels of row y from column x into `out`.
   void ReadStraight(int x, int y, int len, uint8_t* out) const;
 
+  // Turns every colour painted here grey: the layer of an isolated group whose colour space
+  // has one component, in which its objects are composited.
+  void set_gray() { gray_ = true; }
+
   // Premultiplied pixels of device row y, from the box's left edge.
   uint8_t* Row(int y) { return &pixels_[Offset(box_.left, y)]; }
   const uint8_t* Row(int y) const { return &pixels_[Offset(box_.left, y)]; }
@@ -57,6 +62,7 @@ class Layer : public Canvas {
   // The alpha of the group's objects alone, one byte a pixel, kept with a backdrop.
   std::vector<uint8_t> group_alpha_;
   bool knockout_ = false;
+  bool gray_ = false;
 };
 
 }  // namespace engine::render

@@ -34,12 +34,6 @@ constexpr size_t kMaxClipBytes = 128 << 20;
 // straight onto its backdrop.
 constexpr size_t kMaxLayerBytes = size_t{512} << 20;
 
-uint8_t ToByte(float v) {
-  if (!(v > 0)) return 0;
-  if (v >= 1) return 255;
-  return static_cast<uint8_t>(v * 255 + 0.5f);
-}
-
 // Reads a layer's pixels back as straight RGBA, to composite it onto the canvas below.
 class LayerSource : public PaintSource {
  public:
@@ -80,6 +74,20 @@ bool ReadNumbers(QPDFObjectHandle array, float* out, int count) {
 bool GroupFlag(QPDFObjectHandle group, const char* key) {
   QPDFObjectHandle value = group.isDictionary() ? group.getKey(key) : QPDFObjectHandle();
   return value.isBool() && value.getBoolValue();
+}
+
+// Whether a group attributes dictionary's colour space (CS) has one component: DeviceGray,
+// CalGray or a one-component ICC profile.
+bool IsGraySpace(doc::Document& document, QPDFObjectHandle group,
+                 const QPDFObjectHandle& resources) {
+  QPDFObjectHandle cs = group.isDictionary() ? group.getKey("/CS") : QPDFObjectHandle();
+  if (!cs.isName() && !cs.isArray()) return false;
+  std::shared_ptr<const color::ColorSpace> space =
+      color::ResolveColorSpace(document, cs, resources);
+  if (!space || space->components() != 1) return false;
+  const color::Family family = space->family();
+  return family == color::Family::kDeviceGray || family == color::Family::kCalGray ||
+         family == color::Family::kICCBased;
 }
 
 // A clip node of one rectangle given in a space that `m` maps to page space.
@@ -218,7 +226,8 @@ std::shared_ptr<const PageRenderer::MaskValues> PageRenderer::SoftMaskFor(
           ReadNumbers(bc, components, space->components())) {
         float rgb[3];
         space->ToRGB(components, rgb);
-        backdrop = {ToByte(rgb[0]), ToByte(rgb[1]), ToByte(rgb[2]), 255};
+        backdrop = {color::UnitToByte(rgb[0]), color::UnitToByte(rgb[1]), color::UnitToByte(rgb[2]),
+                    255};
       }
     }
     geom::Matrix form_matrix;
@@ -243,19 +252,8 @@ std::shared_ptr<const PageRenderer::MaskValues> PageRenderer::SoftMaskFor(
 
     // The transfer function, as a table over the 256 mask values.
     uint8_t transfer[256];
-    for (int i = 0; i < 256; ++i) transfer[i] = static_cast<uint8_t>(i);
-    QPDFObjectHandle tr = dict.getKey("/TR");
-    if (tr.isDictionary() || tr.isStream()) {
-      std::unique_ptr<color::Function> function = color::ParseFunction(tr);
-      if (function && function->inputs() == 1 && function->outputs() >= 1 &&
-          function->outputs() <= color::kMaxComponents) {
-        float out[color::kMaxComponents];
-        for (int i = 0; i < 256; ++i) {
-          const float in = i / 255.0f;
-          function->Call(&in, out);
-          transfer[i] = ToByte(out[0]);
-        }
-      }
+    if (!color::SampleTransfer(dict.getKey("/TR"), transfer)) {
+      for (int i = 0; i < 256; ++i) transfer[i] = static_cast<uint8_t>(i);
     }
     result = std::make_shared<MaskValues>();
     // Beyond the group's bounding box the mask is the backdrop as it is: the group, and
@@ -335,21 +333,26 @@ bool PageRenderer::RenderPatternCell(const QPDFObjectHandle& pattern, Bitmap& ta
   return true;
 }
 
-bool PageRenderer::MakePaint(const color::Color& color, float alpha, page::BlendMode blend,
-                             const geom::IntRect& area, Paint* paint,
-                             std::unique_ptr<PaintSource>* source) {
-  const uint8_t a = ToByte(alpha);
+bool PageRenderer::MakePaint(const color::Color& color, float alpha,
+                             const page::GraphicsState& state, const geom::IntRect& area,
+                             Paint* paint, std::unique_ptr<PaintSource>* source) {
+  const uint8_t a = color::UnitToByte(alpha);
   if (a == 0) return false;
   paint->source = nullptr;
-  paint->blend = blend;
+  paint->blend = state.blend;
+  paint->transfer = state.transfer.get();
   if (forced_color_) {
+    paint->transfer = nullptr;
     paint->color = *forced_color_;
     paint->color.a = static_cast<uint8_t>(Div255(forced_color_->a * a));
     return true;
   }
   if (!color.space || color.space->PaintsNothing()) return false;
   QPDFObjectHandle pattern = color.pattern;
-  if (pattern.isDictionary() || pattern.isStream()) {
+  const bool pattern_space = color.space->family() == color::Family::kPattern;
+  // A Pattern space without a pattern (its initial colour) paints nothing.
+  if (pattern_space && !pattern.isDictionary() && !pattern.isStream()) return false;
+  if (pattern_space) {
     if (area.IsEmpty()) return false;
     QPDFObjectHandle dict = pattern.isStream() ? pattern.getDict() : pattern;
     if (!dict.isDictionary()) return false;
@@ -359,9 +362,16 @@ bool PageRenderer::MakePaint(const color::Color& color, float alpha, page::Blend
       *source =
           MakePatternSource(document_, pattern, content_.resources, content_.base_to_device, area);
     } else if (pattern_type == 1) {
-      float rgb[3] = {0, 0, 0};
-      color.ToRGB(rgb);
-      const uint32_t tint = (ToByte(rgb[0]) << 16) | (ToByte(rgb[1]) << 8) | ToByte(rgb[2]);
+      // An uncoloured pattern is tinted by the underlying space's colour, when the space has
+      // one and the components were given.
+      std::optional<uint32_t> tint;
+      const int components = color.space->components();
+      if (components > 0 && color.components.size() == static_cast<size_t>(components)) {
+        float rgb[3] = {0, 0, 0};
+        color.ToRGB(rgb);
+        tint = (color::UnitToByte(rgb[0]) << 16) | (color::UnitToByte(rgb[1]) << 8) |
+               color::UnitToByte(rgb[2]);
+      }
       *source = MakeTilingSource(pattern, content_.base_to_device, area, tint,
                                  [this, &pattern](Bitmap& target, const geom::Matrix& m) {
                                    return RenderPatternCell(pattern, target, m);
@@ -374,7 +384,8 @@ bool PageRenderer::MakePaint(const color::Color& color, float alpha, page::Blend
   }
   float rgb[3] = {0, 0, 0};
   color.ToRGB(rgb);
-  paint->color = {ToByte(rgb[0]), ToByte(rgb[1]), ToByte(rgb[2]), a};
+  paint->color = {color::UnitToByte(rgb[0]), color::UnitToByte(rgb[1]), color::UnitToByte(rgb[2]),
+                  a};
   return true;
 }
 
@@ -445,8 +456,7 @@ void PageRenderer::DrawPath(const page::PathObject& path, const ClipRegion& clip
   const geom::Matrix to_device = state.ctm.Then(device_);
   Paint paint;
   std::unique_ptr<PaintSource> source;
-  if (path.fill &&
-      MakePaint(state.fill, state.fill_alpha, state.blend, clip.box(), &paint, &source)) {
+  if (path.fill && MakePaint(state.fill, state.fill_alpha, state, clip.box(), &paint, &source)) {
     Rasterizer rasterizer(clip.box(), options_.path_antialias);
     rasterizer.SetFillRule(path.fill_rule);
     if (rasterizer.AddFill(path.path, to_device)) {
@@ -454,7 +464,7 @@ void PageRenderer::DrawPath(const page::PathObject& path, const ClipRegion& clip
     }
   }
   if (path.stroke &&
-      MakePaint(state.stroke, state.stroke_alpha, state.blend, clip.box(), &paint, &source)) {
+      MakePaint(state.stroke, state.stroke_alpha, state, clip.box(), &paint, &source)) {
     Rasterizer rasterizer(clip.box(), options_.path_antialias);
     if (rasterizer.AddStroke(path.path, to_device, state.line)) {
       SpanPainter(*canvas_, clip, paint).Fill(rasterizer);
@@ -478,7 +488,7 @@ void PageRenderer::DrawText(const page::TextObject& text, const ClipRegion& clip
 
   Paint paint;
   std::unique_ptr<PaintSource> source;
-  if (fill && MakePaint(state.fill, state.fill_alpha, state.blend, clip.box(), &paint, &source)) {
+  if (fill && MakePaint(state.fill, state.fill_alpha, state, clip.box(), &paint, &source)) {
     SpanPainter painter(*canvas_, clip, paint);
     GlyphCache& cache = document_.cache<GlyphCache>();
     // Sub-pixel coverage only for filled text straight onto a bitmap that shows it; clip
@@ -523,8 +533,7 @@ void PageRenderer::DrawText(const page::TextObject& text, const ClipRegion& clip
     }
     if (have_large) painter.Fill(large);
   }
-  if (stroke &&
-      MakePaint(state.stroke, state.stroke_alpha, state.blend, clip.box(), &paint, &source)) {
+  if (stroke && MakePaint(state.stroke, state.stroke_alpha, state, clip.box(), &paint, &source)) {
     Rasterizer rasterizer(clip.box(), options_.text_antialias);
     bool any = false;
     for (size_t i = 0; i < text.chars.size(); ++i) {
@@ -545,7 +554,7 @@ void PageRenderer::DrawType3Text(const page::TextObject& text, const ClipRegion&
   Paint fill_paint;
   std::unique_ptr<PaintSource> unused;
   const bool have_fill =
-      MakePaint(state.fill, state.fill_alpha, state.blend, clip.box(), &fill_paint, &unused);
+      MakePaint(state.fill, state.fill_alpha, state, clip.box(), &fill_paint, &unused);
   const geom::Matrix user_to_device = state.ctm.Then(device_);
   Type3GlyphCache& cache = document_.cache<Type3GlyphCache>();
   for (size_t i = 0; i < text.chars.size(); ++i) {
@@ -560,7 +569,8 @@ void PageRenderer::DrawType3Text(const page::TextObject& text, const ClipRegion&
       continue;
     }
     PageRenderer renderer(document_, page_, *canvas_, glyph_to_device, clip, options_, depth_ + 1);
-    if (uncoloured) renderer.set_forced_color(fill_paint.color);
+    if (uncoloured)
+      renderer.set_forced_color(ThroughTransfer(fill_paint.color, state.transfer.get()));
     renderer.share_layer_budget(*this);
     renderer.set_optional_content(optional_content_);
     QPDFObjectHandle resources = font->Resources();
@@ -588,12 +598,13 @@ void PageRenderer::DrawImage(const page::ImageObject& object, const ClipRegion& 
     std::shared_ptr<const ClipRegion> region =
         RegionFor(state, !decoded->has_soft_mask && state.soft_mask);
     Paint paint;
-    paint.color.a = ToByte(state.fill_alpha);
+    paint.color.a = color::UnitToByte(state.fill_alpha);
     paint.blend = state.blend;
+    paint.transfer = state.transfer.get();
     std::unique_ptr<PaintSource> pattern;
     if (!region->IsEmpty() &&
         (!decoded->is_stencil ||
-         MakePaint(state.fill, state.fill_alpha, state.blend, region->box(), &paint, &pattern))) {
+         MakePaint(state.fill, state.fill_alpha, state, region->box(), &paint, &pattern))) {
       // Image pixel space (y down, a unit per pixel) onto the unit square, then the CTM.
       const geom::Matrix image_to_device =
           geom::Matrix(1.0f / decoded->width, 0, 0, -1.0f / decoded->height, 0, 1).Then(to_device);
@@ -629,7 +640,7 @@ void PageRenderer::DrawImage(const page::ImageObject& object, const ClipRegion& 
 
 void PageRenderer::DrawShading(const page::ShadingObject& object, const ClipRegion& clip) {
   const page::GraphicsState& state = *object.state;
-  const uint8_t alpha = ToByte(state.fill_alpha);
+  const uint8_t alpha = color::UnitToByte(state.fill_alpha);
   const geom::IntRect area = DeviceBounds(object.bounds, 1).Intersect(clip.box());
   if (alpha == 0 || area.IsEmpty()) return;
   std::unique_ptr<PaintSource> source = MakeShadingSource(
@@ -639,6 +650,7 @@ void PageRenderer::DrawShading(const page::ShadingObject& object, const ClipRegi
   paint.color.a = alpha;
   paint.source = source.get();
   paint.blend = state.blend;
+  paint.transfer = state.transfer.get();
   SpanPainter painter(*canvas_, clip, paint);
   for (int y = area.top; y < area.bottom; ++y) painter.Span(y, area.left, area.Width(), nullptr);
 }
@@ -722,10 +734,11 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
       stream.isStream() ? stream.getDict().getKey("/Resources") : QPDFObjectHandle();
   if (!resources.isDictionary()) resources = content_.resources;
   const bool group = QPDFObjectHandle(form.group).isDictionary();
-  const uint8_t alpha = ToByte(state.fill_alpha);
+  const uint8_t alpha = color::UnitToByte(state.fill_alpha);
   bool layered = false;
   bool isolated = false;
   bool knockout = false;
+  bool gray = false;
   ContentTraits traits;
   if (group) {
     isolated = GroupFlag(form.group, "/I");
@@ -735,9 +748,12 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
     // gives what its objects give drawn straight onto the backdrop; so do an isolated group
     // whose objects do not blend and a knockout group of opaque objects. Within a knockout
     // group, though, a group is one object.
+    // An isolated group composites in its own colour space: a grey one turns its objects
+    // grey (a non-isolated group composites in its parent's).
+    gray = isolated && IsGraySpace(document_, form.group, resources);
     layered = alpha < 255 || state.blend != page::BlendMode::kNormal || state.soft_mask ||
               (isolated && traits.blends) || (knockout && traits.transparent) ||
-              canvas_->Knockout();
+              canvas_->Knockout() || gray;
   }
   if (!layered) {
     ++depth_;
@@ -760,6 +776,7 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
     return;
   }
   Layer layer(box, from_backdrop ? canvas_ : nullptr, knockout);
+  if (gray) layer.set_gray();
   *layer_bytes_ += bytes;
   Canvas* saved = canvas_;
   canvas_ = &layer;

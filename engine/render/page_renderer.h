@@ -114,9 +114,10 @@ class PageRenderer {
                          const geom::Matrix& pattern_to_bitmap);
   // Device pixels that a page-space rectangle touches, grown by `margin` pixels.
   geom::IntRect DeviceBounds(const geom::Rect& rect, float margin) const;
-  // The paint of a fill or stroke colour with its alpha over `area`; false when it paints
-  // nothing. `source` receives the paint source of a pattern colour.
-  bool MakePaint(const color::Color& color, float alpha, page::BlendMode blend,
+  // The paint of a fill or stroke colour with its alpha over `area`, blended and passed
+  // through the transfer function of `state`; false when it paints nothing. `source` receives the
+  // paint source of a pattern colour.
+  bool MakePaint(const color::Color& color, float alpha, const page::GraphicsState& state,
                  const geom::IntRect& area, Paint* paint, std::unique_ptr<PaintSource>* source);
 
   doc::Document& document_;

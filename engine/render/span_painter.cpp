@@ -8,8 +8,16 @@
 
 namespace engine::render {
 
+Rgba ThroughTransfer(Rgba color, const color::TransferTable* transfer) {
+  if (!transfer) return color;
+  return {transfer->channels[0][color.r], transfer->channels[1][color.g],
+          transfer->channels[2][color.b], color.a};
+}
+
 SpanPainter::SpanPainter(Canvas& canvas, const ClipRegion& clip, const Paint& paint)
-    : canvas_(canvas), canvas_box_(canvas.bounds()), clip_(clip), paint_(paint) {}
+    : canvas_(canvas), canvas_box_(canvas.bounds()), clip_(clip), paint_(paint) {
+  if (!paint_.source) paint_.color = ThroughTransfer(paint_.color, paint_.transfer);
+}
 
 bool SpanPainter::CutSpan(int y, int x, int len, int* from, int* count) const {
   const geom::IntRect& box = clip_.box();
@@ -40,6 +48,15 @@ void SpanPainter::Span(int y, int x, int len, const uint8_t* covers) {
   }
   pixels_.resize(static_cast<size_t>(count) * 4);
   paint_.source->Generate(from, y, count, pixels_.data());
+  if (paint_.transfer) {
+    const color::TransferTable& t = *paint_.transfer;
+    for (int i = 0; i < count; ++i) {
+      uint8_t* p = &pixels_[4 * i];
+      p[0] = t.channels[0][p[0]];
+      p[1] = t.channels[1][p[1]];
+      p[2] = t.channels[2][p[2]];
+    }
+  }
   if (paint_.color.a != 255) {
     for (int i = 0; i < count; ++i)
       pixels_[4 * i + 3] = Div255(pixels_[4 * i + 3] * paint_.color.a);

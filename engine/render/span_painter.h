@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/color/transfer_function.h"
 #include "engine/page/graphics_state.h"
 #include "engine/render/canvas.h"
 #include "engine/render/clip_region.h"
@@ -20,7 +21,12 @@ struct Paint {
   Rgba color;
   const PaintSource* source = nullptr;
   page::BlendMode blend = page::BlendMode::kNormal;
+  // Maps the colour or the source's colours before they are painted; null leaves them.
+  const color::TransferTable* transfer = nullptr;
 };
+
+// `color` with its red, green and blue through `transfer` (null: unchanged).
+Rgba ThroughTransfer(Rgba color, const color::TransferTable* transfer);
 
 class SpanPainter {
  public:

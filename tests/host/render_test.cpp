@@ -31,12 +31,14 @@ class RenderTest : public ::testing::Test {
 
   // Loads a one-page document, 100 by 100 points, with `content` as its content stream.
   // `page_entries` go into the page dictionary (such as "/Resources << ... >>"); `objects`
-  // are added from number 10 on; `catalog_entries` go into the catalog.
+  // are added from number 10 on; `catalog_entries` go into the catalog, `tree_entries` into
+  // the page tree's root.
   void Load(const std::string& content, const std::string& page_entries = "",
-            const std::vector<std::string>& objects = {}, const std::string& catalog_entries = "") {
+            const std::vector<std::string>& objects = {}, const std::string& catalog_entries = "",
+            const std::string& tree_entries = "") {
     Close();
-    PdfBuilder builder =
-        PdfBuilder::WithPages({"/MediaBox [0 0 100 100] /Contents 4 0 R " + page_entries});
+    PdfBuilder builder = PdfBuilder::WithPages(
+        {"/MediaBox [0 0 100 100] /Contents 4 0 R " + page_entries}, tree_entries);
     builder.Object(1, "<< /Type /Catalog /Pages 2 0 R " + catalog_entries + " >>");
     builder.Stream(4, "", content);
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -233,6 +235,94 @@ TEST_F(RenderTest, TransparencyGroupAndSoftMask) {
   // only on the left.
   EXPECT_EQ(At(p, 25, 90)[0], 255);
   EXPECT_EQ(At(p, 75, 90)[3], 0);
+}
+
+// Transfer functions map the colours that fills, images and shadings paint: TR inverts,
+// TR2 (an array for red, green and blue) wins over TR, /Default switches it off, and a
+// transparency group is not mapped a second time.
+TEST_F(RenderTest, TransferFunctions) {
+  const std::string invert = "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>";
+  Load(
+      "/Inv gs 0.2 0.4 0.6 rg 0 80 50 20 re f q 50 0 0 20 50 80 cm /Im Do Q "
+      "/Both gs 0.2 0.4 0.6 rg 0 60 50 20 re f /Off gs 0.2 0.4 0.6 rg 50 60 50 20 re f "
+      "/Inv gs q 0 40 50 20 re W n /Sh sh Q /G Do",
+      "/Resources << /ExtGState << /Inv << /TR " + invert + " >> /Both << /TR " + invert +
+          " /TR2 [/Identity " + invert +
+          " /Identity /Identity] >> /Off << /TR /Default >> >> "
+          "/XObject << /Im 10 0 R /G 11 0 R >> /Shading << /Sh << /ShadingType 2 /ColorSpace "
+          "/DeviceRGB /Coords [0 0 50 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 1] "
+          "/C1 [0 0 1] /N 1 >> >> >> >>",
+      {"/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
+       "/BitsPerComponent 8\nstream\n\xff\x01\x01",
+       "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >>"
+       "\nstream\n0.2 0.4 0.6 rg 50 40 50 20 re f"});
+  const std::vector<uint8_t> p = Render(4, 100, 100, 0);
+  const struct {
+    const char* what;
+    int x, y;
+    uint8_t b, g, r;
+  } kCases[] = {
+      {"inverted fill", 25, 10, 102, 153, 204},
+      {"inverted image", 75, 10, 254, 254, 0},
+      {"TR2 over TR", 25, 30, 153, 153, 51},
+      {"Default", 75, 30, 153, 102, 51},
+      {"inverted shading", 25, 50, 0, 255, 255},
+      {"group drawn once through it", 75, 50, 102, 153, 204},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(At(p, c.x, c.y)[0], c.b, 1);
+    EXPECT_NEAR(At(p, c.x, c.y)[1], c.g, 1);
+    EXPECT_NEAR(At(p, c.x, c.y)[2], c.r, 1);
+  }
+}
+
+// A page that gives Resources of its own but leaves out what the page tree above it shares:
+// names its own resources lack are found there; its own win.
+TEST_F(RenderTest, ResourcesMissingFromThePageComeFromItsAncestors) {
+  Load("/Shared Do /Own Do", "/Resources << /XObject << /Own 11 0 R >> >>",
+       {"/Type /XObject /Subtype /Form /BBox [0 0 100 100]\nstream\n1 0 0 rg 0 0 50 100 re f",
+        "/Type /XObject /Subtype /Form /BBox [0 0 100 100]\nstream\n0 0 1 rg 50 0 50 100 re f",
+        "/Type /XObject /Subtype /Form /BBox [0 0 100 100]\nstream\n0 1 0 rg 0 0 100 100 re f"},
+       "", "/Resources << /XObject << /Shared 10 0 R /Own 12 0 R >> >>");
+  const std::vector<uint8_t> p = Render(4, 100, 100, 0);
+  EXPECT_EQ(At(p, 25, 50)[2], 255);  // the shared form, red
+  EXPECT_EQ(At(p, 75, 50)[0], 255);  // the page's own form, blue, not the tree's green one
+  EXPECT_EQ(At(p, 75, 50)[1], 0);
+}
+
+// An uncoloured tiling pattern with nothing to tint it (a Pattern space without an
+// underlying one, or no components given) paints its cell's own colours; a Pattern space
+// without a pattern selected paints nothing. The cell is a red square in each 20-point step.
+TEST_F(RenderTest, UncolouredPatternWithoutATint) {
+  Load(
+      "/Pattern cs /P scn 0 50 50 50 re f /RGB cs /P scn 50 50 50 50 re f "
+      "/Pattern cs 0 1 0 /P scn 0 0 50 50 re f /RGB cs 0 0 1 /P scn 50 0 50 50 re f "
+      "/RGB cs 40 40 20 20 re f",
+      "/Resources << /ColorSpace << /RGB [/Pattern /DeviceRGB] >> /Pattern << /P 10 0 R >> >>",
+      {"/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 20 /YStep 20 "
+       "/Resources << >>\nstream\n1 0 0 rg 0 0 10 10 re f"});
+  const std::vector<uint8_t> p = Render(4, 100, 100, 0);
+  const struct {
+    const char* what;
+    int x, y;
+    uint8_t b, g, r, a;
+  } kCases[] = {
+      {"no underlying space", 5, 15, 0, 0, 255, 255},
+      {"no components", 85, 15, 0, 0, 255, 255},
+      {"components without an underlying space", 5, 95, 0, 0, 255, 255},
+      {"tinted", 85, 95, 255, 0, 0, 255},
+      {"a gap between cells", 15, 5, 0, 0, 0, 0},
+      {"no pattern selected", 50, 50, 0, 0, 0, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const uint8_t* pixel = At(p, c.x, c.y);
+    EXPECT_EQ(pixel[0], c.b);
+    EXPECT_EQ(pixel[1], c.g);
+    EXPECT_EQ(pixel[2], c.r);
+    EXPECT_EQ(pixel[3], c.a);
+  }
 }
 
 TEST_F(RenderTest, OptionalContentOffIsHidden) {

@@ -11,12 +11,6 @@ namespace {
 // Room for any function's outputs (ShadingCache refuses functions with more).
 constexpr int kMaxFunctionOutputs = 64;
 
-uint8_t ToByte(float v) {
-  if (!(v > 0)) return 0;
-  if (v >= 1) return 255;
-  return static_cast<uint8_t>(v * 255.0f + 0.5f);
-}
-
 }  // namespace
 
 bool ReadNumber(QPDFObjectHandle object, double* value) {
@@ -63,7 +57,7 @@ bool ShadingColor::Parse(doc::Document& document, QPDFObjectHandle dict,
 void ShadingColor::ComponentsToRgb(const float* components, uint8_t* rgb) const {
   float out[3];
   space_->ToRGB(components, out);
-  for (int i = 0; i < 3; ++i) rgb[i] = ToByte(out[i]);
+  for (int i = 0; i < 3; ++i) rgb[i] = color::UnitToByte(out[i]);
 }
 
 void ShadingColor::FunctionToRgb(const float* inputs, uint8_t* rgb) const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/geom/matrix.h"
 #include "engine/geom/rect.h"
@@ -27,13 +28,15 @@ using CellRenderer = std::function<bool(Bitmap& target, const geom::Matrix& patt
 // Makes a paint source for a tiling pattern dictionary (a stream). `base_to_device` is the
 // CTM of the page or form XObject whose resources define the pattern, mapped on to device
 // pixels; the pattern's Matrix is applied before it. For an uncoloured pattern
-// (PaintType 2) the cell's coverage (its alpha) is painted in `tint_rgb` (0xRRGGBB) and the
-// cell's own colours are ignored; a coloured pattern (PaintType 1) ignores `tint_rgb`.
+// (PaintType 2) the cell's coverage (its alpha) is painted in `tint` (0xRRGGBB) and the
+// cell's own colours are ignored; without a tint (nothing to colour it with) it paints its
+// own colours, as a coloured pattern (PaintType 1) does, which ignores `tint`.
 // Only pixels inside `device_area` are ever asked for. Returns null when the dictionary is
 // malformed (bad BBox, zero XStep or YStep, unknown PaintType) or the cell renderer fails.
 std::unique_ptr<PaintSource> MakeTilingSource(const QPDFObjectHandle& pattern,
                                               const geom::Matrix& base_to_device,
-                                              const geom::IntRect& device_area, uint32_t tint_rgb,
+                                              const geom::IntRect& device_area,
+                                              std::optional<uint32_t> tint,
                                               const CellRenderer& render_cell);
 
 }  // namespace engine::render

@@ -73,6 +73,29 @@ TEST(ColorSpaceTest, NamedResourcesResolveAndCyclesEnd) {
   EXPECT_EQ(pattern->PatternBase()->family(), Family::kDeviceCMYK);
 }
 
+// The inline-image abbreviations name a resource when the resources define one by that name;
+// the family names never do.
+TEST(ColorSpaceTest, ResourcesNamedLikeAbbreviations) {
+  QPDFObjectHandle resources = Parse(
+      "<< /ColorSpace << /RGB [/Pattern /DeviceRGB] /G /DeviceCMYK /DeviceGray /DeviceRGB >> >>");
+  ColorSpaceCache cache;
+  const struct {
+    const char* name;
+    Family family;
+  } kCases[] = {{"/RGB", Family::kPattern},
+                {"/G", Family::kDeviceCMYK},
+                {"/CMYK", Family::kDeviceCMYK},
+                {"/DeviceGray", Family::kDeviceGray}};
+  for (const auto& c : kCases) {
+    auto space = cache.Resolve(Parse(c.name), resources);
+    ASSERT_NE(space, nullptr) << c.name;
+    EXPECT_EQ(space->family(), c.family) << c.name;
+  }
+  auto plain = cache.Resolve(Parse("/RGB"), QPDFObjectHandle::newDictionary());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->family(), Family::kDeviceRGB);
+}
+
 TEST(ColorSpaceTest, IndirectObjectsAreCachedAndResourceNamesAreNot) {
   QPDF qpdf;
   qpdf.emptyPDF();

@@ -1,4 +1,5 @@
-// Functions of types 0, 2, 3 and 4: evaluation, clipping and malformed objects.
+// Functions of types 0, 2, 3 and 4: evaluation, clipping and malformed objects; transfer
+// function tables.
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/color/function.h"
+#include "engine/color/transfer_function.h"
 
 namespace engine::color {
 namespace {
@@ -312,6 +314,34 @@ TEST_F(FunctionTest, FunctionArrays) {
       QPDFObjectHandle::parse("<< /FunctionType 2 /Domain [0 1] /C1 [1 1] /C0 [0 0] /N 1 >>"), 1);
   ASSERT_NE(single, nullptr);
   EXPECT_EQ(single->outputs(), 2);
+}
+
+// A TR value as byte tables: one function for all three channels, an array of four whose
+// first three apply (Identity allowed), and values that change nothing or are malformed.
+TEST_F(FunctionTest, TransferTables) {
+  const std::string invert = "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>";
+  const std::string square = "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 2 >>";
+  auto one = MakeTransferTable(QPDFObjectHandle::parse(invert));
+  ASSERT_NE(one, nullptr);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(one->channels[c][0], 255);
+    EXPECT_EQ(one->channels[c][51], 204);
+  }
+  auto four = MakeTransferTable(
+      QPDFObjectHandle::parse("[" + square + " /Identity " + invert + " " + invert + "]"));
+  ASSERT_NE(four, nullptr);
+  EXPECT_EQ(four->channels[0][128], 64);
+  EXPECT_EQ(four->channels[1][128], 128);
+  EXPECT_EQ(four->channels[2][128], 127);
+  for (const std::string& value :
+       {std::string("/Identity"), std::string("/Default"), "[" + invert + " /Identity]",
+        "[" + invert + " /Identity /Other " + invert + "]",
+        std::string("<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>"),
+        std::string("<< /FunctionType 2 /Domain [0 1 0 1] /C0 [0] /C1 [1] /N 1 >>"),
+        std::string("42")}) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(MakeTransferTable(QPDFObjectHandle::parse(value)), nullptr);
+  }
 }
 
 }  // namespace

@@ -275,13 +275,19 @@ TEST(CidFontTest, WindowsCoreFontsByStandardGlyphOrder) {
         EXPECT_NE(cid.GlyphIndex(g.cid), 0u) << c.name << " " << g.cid;
         EXPECT_NE(font->GlyphOutline(g.cid), nullptr) << c.name << " " << g.cid;
       }
-      // Glyphs beyond the standard names are unknown: nothing drawn, no text.
+      // Glyphs beyond the standard names are unknown: no text, and drawn as the substitute's
+      // glyph of that index, as other viewers draw them.
       for (uint32_t unknown : {0u, 1u, 258u, 1000u}) {
-        EXPECT_EQ(cid.GlyphIndex(unknown), 0u) << c.name << " " << unknown;
+        const FontFace* face = cid.GlyphFace(unknown);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(cid.GlyphIndex(unknown), unknown < face->GlyphCount() ? unknown : 0u)
+            << c.name << " " << unknown;
         EXPECT_EQ(font->Unicode(unknown), U"") << c.name << " " << unknown;
       }
     } else {
       EXPECT_EQ(font->Unicode(36), U"$") << c.name;  // the code itself, as before
+      // Nothing tells the glyph either: the CID indexes the substitute's glyphs.
+      EXPECT_EQ(cid.GlyphIndex(36), 36u) << c.name;
     }
   }
 }

@@ -125,7 +125,8 @@ TEST(Jbig2DecoderTest, DecodesSegmentStreams) {
 
 TEST(Jbig2DecoderTest, UnsupportedAndDamagedData) {
   const std::string page = PageInfo(0, 8, 2);
-  // A refinement region is not decoded: the image is dropped rather than shown wrong.
+  // A refinement region of no size, no segments, a region before the page information, a
+  // cut page information: the image is dropped rather than shown wrong.
   for (const std::string& data :
        {page + Segment(1, 42, std::string(30, '\0')), std::string("no segments"),
         MmrRegion(1, 8, 2, 0, 0, 0, kTwoRows), page.substr(0, 15)}) {
@@ -305,9 +306,12 @@ std::shared_ptr<const DecodedImage> DecodeCorpusImage(const std::string& path) {
   return nullptr;
 }
 
-// The corpus codes one picture in many ways: the Huffman-coded ones must decode to what the
-// arithmetically coded one does.
-TEST(Jbig2DecoderTest, CorpusHuffmanImagesMatchArithmetic) {
+// The corpus codes one picture in many ways: Huffman-coded symbols and text, refinement
+// regions over intermediate regions and over the page (templates 0 and 1, moved adaptive
+// pixels, typical prediction), refined and aggregate symbols, refined text instances,
+// retained coding contexts, halftones with skipped cells, combination operators. Each must
+// decode to what the plain arithmetically coded one does.
+TEST(Jbig2DecoderTest, CorpusCodingsOfOnePictureDecodeAlike) {
   const std::string folder = testing_support::CorpusDir() + "/pdfjs/";
   std::error_code error;
   if (!std::filesystem::exists(folder + "bitmap-symbol.pdf", error)) {
@@ -318,8 +322,34 @@ TEST(Jbig2DecoderTest, CorpusHuffmanImagesMatchArithmetic) {
   int ink = 0;
   for (size_t i = 0; i < reference->rgba.size(); i += 4) ink += reference->rgba[i] == 0;
   EXPECT_GT(ink, 1000);
-  for (const char* name : {"bitmap-symbol-symhuff-texthuffB10B13", "bitmap-symbol-symhuffrefineone",
-                           "bitmap-symbol-texthuffrefine"}) {
+  const char* const kCodings[] = {
+      "bitmap-symbol-symhuff-texthuffB10B13",
+      "bitmap-symbol-symhuffrefineone",
+      "bitmap-symbol-texthuffrefine",
+      "bitmap-refine-customat",
+      "bitmap-refine-customat-tpgron",
+      "bitmap-refine-lossless",
+      "bitmap-refine-page-subrect",
+      "bitmap-refine-template1",
+      "bitmap-composite-or-xor-replace-refine",
+      "bitmap-trailing-7fff-stripped-harder-refine",
+      "bitmap-symbol-refine",
+      "bitmap-symbol-symbolrefineone",
+      "bitmap-symbol-symbolrefineone-template1",
+      "bitmap-symbol-textrefine",
+      "bitmap-symbol-textrefine-customat",
+      "bitmap-symbol-context-reuse",
+      "bitmap-symbol-empty",
+      "bitmap-halftone",
+      "bitmap-halftone-10bpp-mmr",
+      "bitmap-halftone-grid",
+      "bitmap-halftone-skip-dummy",
+      "bitmap-composite-and-xnor",
+      "bitmap-initially-unknown-size",
+      "bitmap-randomaccess",
+      "bitmap-stripe-last-implicit",
+  };
+  for (const char* name : kCodings) {
     SCOPED_TRACE(name);
     auto decoded = DecodeCorpusImage(folder + name + ".pdf");
     ASSERT_NE(decoded, nullptr);

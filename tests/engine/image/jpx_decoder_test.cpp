@@ -1,8 +1,10 @@
 // JPXDecode images: codestreams made with OpenJPEG's encoder in the test, colour from the
-// dictionary or from the data, SMaskInData, reduction while decoding, damaged data.
+// dictionary or from the data, JP2 palettes, SMaskInData, reduction while decoding, damaged
+// data.
 #include <gtest/gtest.h>
 #include <openjpeg.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,6 +62,33 @@ std::string EncodeJ2k(int width, int height, const std::vector<int>& values, OPJ
   return out;
 }
 
+// One JP2 box.
+std::string Box(const char type[5], const std::string& payload) {
+  const uint32_t size = static_cast<uint32_t>(payload.size() + 8);
+  std::string box = {static_cast<char>(size >> 24), static_cast<char>(size >> 16),
+                     static_cast<char>(size >> 8), static_cast<char>(size)};
+  return box + type + payload;
+}
+
+// A JP2 file around a one-component codestream whose samples index `palette` (RGB entries):
+// an sRGB colr box, the pclr box, and with `component_map` the cmap box that sends the
+// component through the palette's three columns.
+std::string PaletteJp2(const std::string& codestream, int width, int height,
+                       const std::vector<std::array<uint8_t, 3>>& palette, bool component_map) {
+  auto be32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  const std::string header = be32(height) + be32(width) + std::string("\0\1\7\7\0\0", 6);
+  std::string pclr = {0, static_cast<char>(palette.size()), 3, 7, 7, 7};
+  for (const auto& entry : palette) pclr.append(entry.begin(), entry.end());
+  std::string boxes =
+      Box("ihdr", header) + Box("colr", std::string("\1\0\0", 3) + be32(16)) + Box("pclr", pclr);
+  if (component_map) boxes += Box("cmap", std::string("\0\0\1\0\0\0\1\1\0\0\1\2", 12));
+  return Box("jP  ", "\r\n\x87\n") + Box("ftyp", std::string("jp2 \0\0\0\0jp2 ", 12)) +
+         Box("jp2h", boxes) + Box("jp2c", codestream);
+}
+
 TEST(JpxDecoderTest, ColourFromTheDictionaryOrTheData) {
   struct Case {
     const char* name;
@@ -88,6 +117,39 @@ TEST(JpxDecoderTest, ColourFromTheDictionaryOrTheData) {
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(decoded->width, 16);
     EXPECT_EQ(Pixel(*decoded, 4, 4), c.expected);
+  }
+}
+
+// Samples of 2 through a four-entry palette: the palette's colour, or with an Indexed space
+// in the dictionary the index through that space's own lookup table. A palette without its
+// component mapping is not applied: the indices show as grey levels.
+TEST(JpxDecoderTest, PaletteInTheData) {
+  const std::vector<std::array<uint8_t, 3>> palette = {
+      {{255, 0, 0}}, {{0, 160, 0}}, {{0, 0, 255}}, {{255, 200, 0}}};
+  const std::string codestream = EncodeJ2k(16, 16, {2}, OPJ_CLRSPC_UNSPECIFIED);
+  const std::string indexed =
+      "/ColorSpace [/Indexed /DeviceRGB 3 <FF00FF 00FFFF 102030 808080>] /BitsPerComponent 8";
+  struct Case {
+    const char* name;
+    std::string dict;
+    bool component_map;
+    uint32_t expected;
+  } cases[] = {
+      {"palette", "", true, 0x0000FFFF},
+      {"palette under an RGB space", "/ColorSpace /DeviceRGB", true, 0x0000FFFF},
+      {"indexed space", indexed, true, 0x102030FF},
+      {"palette without component mapping", "", false, 0x020202FF},
+      {"RGB space over unmapped indices", "/ColorSpace /DeviceRGB", false, 0x020202FF},
+      {"indexed space over unmapped indices", indexed, false, 0x102030FF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageFixture fixture;
+    auto decoded =
+        fixture.Decode(fixture.Stream("/Width 16 /Height 16 /Filter /JPXDecode " + c.dict,
+                                      PaletteJp2(codestream, 16, 16, palette, c.component_map)));
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(Pixel(*decoded, 5, 5), c.expected);
   }
 }
 

@@ -412,6 +412,27 @@ TEST_F(ContentParserTest, TextWithoutAFontUsesASubstitute) {
   EXPECT_GT(text.chars[1].origin.x, 0);
 }
 
+// Names the content's resources lack come from the fallback resources; its own come first.
+TEST_F(ContentParserTest, FallbackResources) {
+  AddSimpleFont("/F1");
+  QPDFObjectHandle fallback = QPDFObjectHandle::parse(
+      "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> /F2 << /Type /Font "
+      "/Subtype /Type1 /BaseFont /Times-Roman >> >> >>");
+  ContentContext context;
+  context.resources = resources_;
+  context.fallback_resources = fallback;
+  context.area = geom::Rect{0, 0, 612, 792};
+  ParsedContent parsed =
+      ParseContentBytes(*document_, "BT /F1 10 Tf (A) Tj /F2 10 Tf (A) Tj ET", context);
+  ASSERT_EQ(parsed.objects.size(), 2u);
+  EXPECT_EQ(
+      Mut(As<TextObject>(parsed.objects[0]).state->text.font_dict).getKey("/BaseFont").getName(),
+      "/Helvetica");
+  EXPECT_EQ(
+      Mut(As<TextObject>(parsed.objects[1]).state->text.font_dict).getKey("/BaseFont").getName(),
+      "/Times-Roman");
+}
+
 TEST_F(ContentParserTest, VerticalWriting) {
   QPDFObjectHandle cid = Indirect(
       "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Test /CIDSystemInfo << /Registry "

@@ -318,4 +318,94 @@ TEST(TransparencyGroupTest, PageBlendsOverThePaper) {
   }
 }
 
+// Soft masks with a transfer function and a backdrop colour. The mask group's bounding box is
+// [10 10 30 30] and it paints [10 10 20 30] with `paint`; red paper under blue shown through
+// the mask. Where the group paints nothing within its box the mask is the backdrop (black for
+// luminosity unless BC says otherwise, transparent for alpha, which ignores BC) through the
+// function; beyond the box the group does not reach, and the mask is the backdrop as it is.
+TEST(TransparencyGroupTest, SoftMaskTransferFunctionAndBackdrop) {
+  const struct {
+    const char* name;
+    const char* mask;
+    const char* paint;
+    Rgb painted, unpainted, outside;
+  } kCases[] = {
+      // Alpha 1 painted gives 1, alpha 0 in the box 0.5.
+      {"alpha",
+       "/S /Alpha /TR << /FunctionType 2 /Domain [0 1] /C0 [0.5] /C1 [1] /N 1 >>",
+       "1 g",
+       {0, 0, 255},
+       {128, 0, 128},
+       {255, 0, 0}},
+      {"alpha ignores the backdrop colour",
+       "/S /Alpha /BC [1]",
+       "1 g",
+       {0, 0, 255},
+       {255, 0, 0},
+       {255, 0, 0}},
+      // Black painted gives 0.25, the white backdrop in the box 0.75.
+      {"luminosity over white",
+       "/S /Luminosity /BC [1] /TR << /FunctionType 2 /Domain [0 1] /C0 [0.25] /C1 [0.75] /N 1 >>",
+       "0 g",
+       {191, 0, 64},
+       {64, 0, 191},
+       {0, 0, 255}},
+      {"luminosity without a function",
+       "/S /Luminosity /BC [1]",
+       "0 g",
+       {255, 0, 0},
+       {0, 0, 255},
+       {0, 0, 255}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testing_support::PdfBuilder builder = testing_support::PdfBuilder::WithPages(
+        {"/MediaBox [0 0 40 40] /Contents 10 0 R /Resources << /ExtGState << /M << /SMask << " +
+         std::string(c.mask) + " /G 11 0 R >> >> >> >>"});
+    builder.Stream(10, "", "1 0 0 rg 0 0 40 40 re f /M gs 0 0 1 rg 0 0 40 40 re f");
+    builder.Stream(11,
+                   "/Type /XObject /Subtype /Form /BBox [10 10 30 30] /Group << /S /Transparency "
+                   "/CS /DeviceGray >>",
+                   std::string(c.paint) + " 10 10 10 20 re f");
+    const std::vector<uint8_t> rgb = Render(builder.Build());
+    const int painted[2] = {15, 20}, unpainted[2] = {25, 20}, outside[2] = {35, 5};
+    ExpectPixel(rgb, painted, c.painted, "painted");
+    ExpectPixel(rgb, unpainted, c.unpainted, "unpainted");
+    ExpectPixel(rgb, outside, c.outside, "outside");
+  }
+}
+
+// An isolated group composites in its own colour space: with a grey one (DeviceGray, CalGray,
+// a one-component ICC profile) its objects turn grey, A = (255, 51, 102) to 30% R + 59% G +
+// 11% B = 117, drawn at 0.6 over the paper P in the last case. A non-isolated group and an
+// RGB one keep their colours.
+TEST(TransparencyGroupTest, IsolatedGroupsCompositeInTheirColourSpace) {
+  const struct {
+    const char* name;
+    std::string group;
+    std::string content;
+    Rgb only_a;
+  } kCases[] = {
+      {"DeviceGray",
+       "/Group << /S /Transparency /I true /CS /DeviceGray >>",
+       "/Fm0 Do",
+       {117, 117, 117}},
+      {"CalGray",
+       "/Group << /S /Transparency /I true /CS [/CalGray << /WhitePoint [1 1 1] >>] >>",
+       "/Fm0 Do",
+       {117, 117, 117}},
+      {"grey at 0.6 over the paper",
+       "/Group << /S /Transparency /I true /CS /DeviceGray >>",
+       std::string(kPaper) + " /Op6 gs /Fm0 Do",
+       {152, 131, 91}},
+      {"non-isolated", "/Group << /S /Transparency /CS /DeviceGray >>", "/Fm0 Do", {255, 51, 102}},
+      {"RGB", "/Group << /S /Transparency /I true /CS /DeviceRGB >>", "/Fm0 Do", {255, 51, 102}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> rgb = Render(Document(c.content, {{c.group, kSquareA}}));
+    ExpectPixel(rgb, kOnlyA, c.only_a, "A");
+  }
+}
+
 }  // namespace

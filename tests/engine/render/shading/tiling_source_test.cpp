@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/engine/render/shading/shading_test_support.h"
 
@@ -133,6 +135,66 @@ TEST_F(TilingSourceTest, UncolouredPatternsPaintTheTint) {
   EXPECT_TRUE(Near(PixelAt(*source, 27, 33), kNone));
 }
 
+// A cell renderer that paints the whole bitmap one colour (BGRA).
+struct SolidCell {
+  uint8_t bgra[4];
+  bool operator()(Bitmap& target, const geom::Matrix&) const {
+    for (int y = 0; y < target.height(); ++y) {
+      for (int x = 0; x < target.width(); ++x) std::memcpy(target.row(y) + 4 * x, bgra, 4);
+    }
+    return true;
+  }
+};
+
+// A period of a few device pixels or less shows its average over each pixel, not whatever
+// the pixel centres hit: a cell filling a quarter of its period covers a quarter of every
+// pixel, at any phase, and about that under rotation, where a pixel's footprint holds no
+// whole number of periods.
+TEST_F(TilingSourceTest, TinyPeriodsAreAveragedOverEachPixel) {
+  const double angle = 0.4;
+  const struct {
+    const char* entries;
+    geom::Matrix base;
+    uint32_t tint;
+    Rgba expected;
+    int alpha_tolerance;
+  } cases[] = {
+      {"/PaintType 1 /BBox [0 0 1 1] /XStep 2 /YStep 2",
+       geom::Matrix(0.25f, 0, 0, 0.25f, 0.17f, 0.3f),
+       0,
+       {255, 0, 0, 64},
+       1},
+      {"/PaintType 1 /BBox [0 0 1 1] /XStep 2 /YStep 2",
+       geom::Matrix(std::cos(angle) * 0.05, std::sin(angle) * 0.05, -std::sin(angle) * 0.05,
+                    std::cos(angle) * 0.05, 0, 0),
+       0,
+       {255, 0, 0, 64},
+       12},
+      {"/PaintType 2 /BBox [0 0 1 1] /XStep 2 /YStep 1",
+       geom::Matrix(0.25f, 0, 0, 0.25f, 0, 0),
+       0x0000FF,
+       {0, 0, 255, 128},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries);
+    auto source = MakeTilingSource(Pattern(c.entries), c.base, {0, 0, 200, 200}, c.tint,
+                                   SolidCell{{0, 0, 255, 255}});
+    ASSERT_NE(source, nullptr);
+    for (int y = 3; y < 200; y += 37) {
+      std::vector<uint8_t> row(4 * 200);
+      source->Generate(0, y, 200, row.data());
+      for (int x = 0; x < 200; ++x) {
+        const uint8_t* p = &row[4 * x];
+        ASSERT_TRUE(std::abs(p[0] - c.expected[0]) <= 3 && std::abs(p[1] - c.expected[1]) <= 3 &&
+                    std::abs(p[2] - c.expected[2]) <= 3 &&
+                    std::abs(p[3] - c.expected[3]) <= c.alpha_tolerance)
+            << x << "," << y << ": " << ToString({p[0], p[1], p[2], p[3]});
+      }
+    }
+  }
+}
+
 TEST_F(TilingSourceTest, MalformedPatternsAndFailedCellsGiveNull) {
   const char* cases[] = {
       "/PaintType 1 /XStep 10 /YStep 10",
@@ -181,12 +243,13 @@ TEST_F(TilingSourceTest, CellRastersAreBounded) {
        {0, 0, 100000, 100000},
        4100,
        4100},
-      // Cells far smaller than a pixel still get one.
+      // Cells far smaller than a pixel, averaged over each pixel: rendered finer than the
+      // device, within a smaller cap.
       {"/PaintType 1 /BBox [0 0 10 10] /XStep 0.000001 /YStep 0.000001",
        geom::Matrix(1e-6f, 0, 0, 1e-6f, 0, 0),
        {0, 0, 1000, 1000},
-       1,
-       1},
+       513,
+       513},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entries);

@@ -1,0 +1,40 @@
+// C interface of form environments: creation, page registration and highlight settings.
+#include <memory>
+
+#include "engine/doc/document.h"
+#include "engine/form/form_environment.h"
+#include "engine/fpdf/handles.h"
+#include "engine/page/page.h"
+#include "fpdf_engine.h"
+
+using engine::fpdf::Barrier;
+using engine::fpdf::ToDocument;
+using engine::fpdf::ToForm;
+using engine::fpdf::ToHandle;
+using engine::fpdf::ToPage;
+
+extern "C" {
+
+FPDF_FORMHANDLE FPDFDOC_InitFormFillEnvironment(FPDF_DOCUMENT document, FPDF_FORMFILLINFO* info) {
+  if (!info || (info->version != 1 && info->version != 2) || !document) return nullptr;
+  return Barrier(FPDF_FORMHANDLE{}, [&] {
+    // Environments are never ended: the handle stays valid until the process ends.
+    return ToHandle(
+        std::make_unique<engine::form::FormEnvironment>(*ToDocument(document), info).release());
+  });
+}
+
+void FORM_OnAfterLoadPage(FPDF_PAGE page, FPDF_FORMHANDLE form) {
+  if (!page || !form) return;
+  Barrier([&] { ToForm(form)->Register(*ToPage(page)); });
+}
+
+void FPDF_SetFormFieldHighlightColor(FPDF_FORMHANDLE form, int field_type, unsigned long color) {
+  if (form) ToForm(form)->highlight().SetColor(field_type, color);
+}
+
+void FPDF_SetFormFieldHighlightAlpha(FPDF_FORMHANDLE form, unsigned char alpha) {
+  if (form) ToForm(form)->highlight().SetAlpha(alpha);
+}
+
+}  // extern "C"
