@@ -14,7 +14,12 @@ namespace PdfiumHost.Tests {
 
     public static void Register(TestRunner runner, string corpus) {
       if (corpus == null || !Directory.Exists(corpus)) {
-        runner.Skip("corpus", "no corpus folder at " + (corpus ?? "(none given)"));
+        string reason = "no corpus folder at " + (corpus ?? "(none given)");
+        if (Environment.GetEnvironmentVariable("PDFIUM_REQUIRE_CORPUS") == "1") {
+          runner.Run("corpus", () => Check.True(false, reason));
+        } else {
+          runner.Skip("corpus", reason);
+        }
         return;
       }
       List<string> files = new[] { "pdfjs", "samples" }
