@@ -15,12 +15,17 @@
 #include <vector>
 
 #include "PDFium.h"
+#include "tests/host/form_pixels.h"
 #include "tests/support/pdf_builder.h"
 
 extern std::mutex lockObj;
 
 namespace {
 
+using form_pixels::kBlue;
+using form_pixels::kRed;
+using form_pixels::kWhite;
+using form_pixels::Middle;
 using testing_support::PdfBuilder;
 
 // A host's form-fill record that writes down every callback it receives.
@@ -195,26 +200,10 @@ class FormActionTest : public ::testing::Test {
     return recorder.events;
   }
 
-  // The middle pixel (blue, green, red, alpha) of `page` drawn over white with its form
-  // fields through `form`.
-  static std::vector<int> Middle(FPDF_FORMHANDLE form, FPDF_PAGE page) {
-    std::vector<uint8_t> pixels(100 * 100 * 4, 0);
-    FPDF_BITMAP bitmap = PDFium_CreateBitmap(100, 100, 4, pixels.data(), 400);
-    PDFium_FillRectBitmap(bitmap, 0, 0, 100, 100, 0xFFFFFFFF);
-    PDFium_FFLDraw(form, bitmap, page, 0, 0, 100, 100, 0, 0);
-    PDFium_DestroyBitmap(bitmap);
-    const uint8_t* p = &pixels[(50 * 100 + 50) * 4];
-    return {p[0], p[1], p[2], p[3]};
-  }
-
   std::string data_;
   FPDF_DOCUMENT document_ = nullptr;
   std::vector<FPDF_PAGE> pages_;
 };
-
-const std::vector<int> kRed = {0, 0, 255, 255};
-const std::vector<int> kBlue = {255, 0, 0, 255};
-const std::vector<int> kWhite = {255, 255, 255, 255};
 
 TEST_F(FormActionTest, PageActionsRunOnlyOnRegisteredPagesOpenForZeroCloseOtherwise) {
   Open(Document({"/AA << /O " + Named("Open") + " /C " + Named("Close") + " >>"}, ""));
