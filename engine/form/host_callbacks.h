@@ -20,9 +20,6 @@ class HostCallbacks {
   HostCallbacks(FPDF_FORMFILLINFO* info, doc::Document& document)
       : info_(info), document_(document) {}
 
-  // Whether the record's JavaScript-platform pointer is set.
-  bool HasScriptPlatform() const { return info_->js_platform != nullptr; }
-
   // The go-to callback; `values` are passed as a null pointer with count 0 when empty.
   void GoTo(int page_index, int zoom_mode, std::vector<float> values) const;
   // The named-action callback with `name` as a zero-terminated string.

@@ -400,14 +400,15 @@ TEST_F(FormActionTest, OpenActionsAndDocumentScriptsNeedTheScriptPlatform) {
   EXPECT_EQ(recorder.events, Events{});
 }
 
-// Two pages with widgets of field "h" (objects 10 and 11, one per page, the second with P),
-// a blue field "other" on the first page and a page open action that is `action`.
+// Two pages with widgets of field "h" (objects 10 and 11, one per page; the second names the
+// third page as its P), a field "other" on the first page and a page open action that is
+// `action`.
 std::string HideDocument(const std::string& action) {
   return Document({"/Annots [10 0 R 12 0 R] /AA << /O " + action + " >>", "/Annots [11 0 R]"},
                   "/AcroForm << /Fields [13 0 R 12 0 R] >>",
                   {"<< /Type /Annot /Subtype /Widget /Parent 13 0 R /Rect [10.5 40.2 90.7 60] "
                    "/MK << /BG [1 0 0] >> >>",
-                   "<< /Type /Annot /Subtype /Widget /Parent 13 0 R /P 4 0 R /Rect [10 40 90 60] "
+                   "<< /Type /Annot /Subtype /Widget /Parent 13 0 R /P 5 0 R /Rect [10 40 90 60] "
                    "/MK << /BG [1 0 0] >> >>",
                    "<< /Type /Annot /Subtype /Widget /FT /Tx /T (other) /Rect [0 0 5 5] /F 2 >>",
                    "<< /FT /Tx /T (h) /Kids [10 0 R 11 0 R] >>"});
@@ -421,10 +422,11 @@ TEST_F(FormActionTest, HideActsOnWidgetsOfRegisteredPagesAndAsksForTheOthers) {
   FPDF_PAGE first = Registered(form, 0);
   EXPECT_EQ(Middle(form, first), kRed);
   PDFium_FORMDoPageAAction(first, form, 0);
-  // Each hide asks twice for the widget of the second page (by P, then by the page that
-  // lists it) and repaints the one of the first page, its Rect expanded outward.
-  EXPECT_EQ(recorder.events, (Events{"repaint 10 40 91 60", "page 1", "page 1",
-                                     "repaint 10 40 91 60", "page 1", "page 1"}));
+  // Each hide repaints the widget of the first page, its Rect expanded outward. The first
+  // asks for the page of the other widget by P, then for the page that lists it; the run
+  // asks for no page twice.
+  EXPECT_EQ(recorder.events,
+            (Events{"repaint 10 40 91 60", "page 2", "page 1", "repaint 10 40 91 60"}));
   EXPECT_EQ(recorder.repainted, (std::vector<FPDF_PAGE>{first, first}));
   EXPECT_EQ(recorder.document_seen, document_);
   EXPECT_TRUE(recorder.inside_entry_point);
@@ -451,7 +453,7 @@ TEST_F(FormActionTest, HiddenWidgetsAreNotDrawnAndOtherPagesKeepTheirs) {
   // The host answers with a page that is loaded but not registered: no widget.
   recorder.page_answer = second;
   PDFium_FORMDoPageAAction(first, form, 0);
-  EXPECT_EQ(recorder.events, (Events{"repaint 10 40 91 60", "page 1", "page 1"}));
+  EXPECT_EQ(recorder.events, (Events{"repaint 10 40 91 60", "page 2", "page 1"}));
   EXPECT_EQ(Middle(form, first), kWhite);
   EXPECT_EQ(Middle(form, second), kRed);
   // Both pages registered now: both widgets hidden, no page lookup.
@@ -504,8 +506,8 @@ TEST_F(FormActionTest, AnswersOfThePageLookupAreOnlyCompared) {
     PDFium_FORMDoPageAAction(first, form, 0);
     // A registered page answered by P ends the lookup: it does not hold the widget.
     EXPECT_EQ(recorder.events, answer == first
-                                   ? (Events{"repaint 10 40 91 60", "page 1"})
-                                   : (Events{"repaint 10 40 91 60", "page 1", "page 1"}));
+                                   ? (Events{"repaint 10 40 91 60", "page 2"})
+                                   : (Events{"repaint 10 40 91 60", "page 2", "page 1"}));
   }
   PDFium_ClosePage(foreign);
   PDFium_CloseDocument(other_document);
@@ -562,14 +564,15 @@ TEST_F(FormActionTest, ResetThroughTheLibrarysOwnRecord) {
 
 TEST_F(FormActionTest, ResetWithoutRegisteredPagesOnlyAsksForPages) {
   // Run as the will-close action: no page is registered.
-  Open(Document({"/Annots [10 0 R 11 0 R]"},
-                "/AcroForm << /Fields [10 0 R 11 0 R] >> /AA << /WC << /S /ResetForm >> >>",
+  Open(Document({"/Annots [10 0 R 12 0 R]", "/Annots [11 0 R]"},
+                "/AcroForm << /Fields [10 0 R 11 0 R 12 0 R] >> /AA << /WC << /S /ResetForm >> >>",
                 {"<< /Type /Annot /Subtype /Widget /FT /Tx /T (t) /V (x) /Rect [0 0 9 9] >>",
-                 "<< /Type /Annot /Subtype /Widget /FT /Btn /T (c) /V /On /Rect [0 0 9 9] >>"}));
+                 "<< /Type /Annot /Subtype /Widget /FT /Btn /T (c) /V /On /Rect [0 0 9 9] >>",
+                 "<< /Type /Annot /Subtype /Widget /FT /Tx /T (u) /V (y) /Rect [0 0 9 9] >>"}));
   Recorder& recorder = NewRecorder();
   PDFium_DoDocumentAAction(Form(recorder));
-  // Text fields are looked up for their appearance, then for the repaint; check boxes once.
-  EXPECT_EQ(recorder.events, (Events{"page 0", "page 0", "page 0"}));
+  // The host is asked for each page that holds a widget of a reset field, once.
+  EXPECT_EQ(recorder.events, (Events{"page 0", "page 1"}));
 }
 
 TEST_F(FormActionTest, ResetNamesFieldsToResetOrToKeep) {
@@ -595,20 +598,23 @@ TEST_F(FormActionTest, ResetNamesFieldsToResetOrToKeep) {
 
 TEST_F(FormActionTest, ResetOfTenThousandFields) {
   constexpr int kFields = 10000;
-  std::string annots, fields;
+  std::string annots, other_annots, fields;
   std::vector<std::string> objects;
   for (int i = 0; i < kFields; ++i) {
     const std::string ref = std::to_string(10 + i) + " 0 R ";
-    // Half of them on the page, half listed nowhere.
-    if (i % 2 == 0) annots += ref;
+    // Half of them on the first page, half on the second, which is not registered.
+    (i % 2 == 0 ? annots : other_annots) += ref;
     fields += ref;
     objects.push_back("<< /Type /Annot /Subtype /Widget /FT /Tx /T (f" + std::to_string(i) +
                       ") /V (v) /Rect [0 0 10 10] >>");
   }
-  Open(Document({"/Annots [" + annots + "] /AA << /O << /S /ResetForm >> >>"},
+  Open(Document({"/Annots [" + annots + "] /AA << /O << /S /ResetForm >> >>",
+                 "/Annots [" + other_annots + "]"},
                 "/AcroForm << /Fields [" + fields + "] >>", objects));
   const Events events = OpenPage(NewRecorder());
-  EXPECT_EQ(events.size(), static_cast<size_t>(kFields / 2));
+  ASSERT_EQ(events.size(), static_cast<size_t>(kFields / 2 + 1));
+  EXPECT_EQ(events[0], "repaint -1 -1 11 11");
+  EXPECT_EQ(events[1], "page 1") << "asked once for all the widgets it holds";
 }
 
 }  // namespace
