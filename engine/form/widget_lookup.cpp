@@ -24,17 +24,9 @@ void WidgetLookup::AskHost(QPDFObjectHandle annot) {
   doc::Document& document = *environment_.document();
   QPDFObjectHandle owner = annot.getKey("/P");
   const int owner_index = owner.isIndirect() ? document.PageIndex(owner.getObjGen()) : -1;
-  if (owner_index >= 0 && AnswersRegisteredPage(owner_index)) return;
+  if (owner_index >= 0 && environment_.ViewOf(host_.LookUpPage(owner_index))) return;
   const int listing = ListingPage(annot.getObjGen());
-  if (listing >= 0) AnswersRegisteredPage(listing);
-}
-
-bool WidgetLookup::AnswersRegisteredPage(int index) {
-  auto found = answers_.find(index);
-  if (found != answers_.end()) return found->second;
-  const bool registered = environment_.ViewOf(host_.LookUpPage(index)) != nullptr;
-  answers_.emplace(index, registered);
-  return registered;
+  if (listing >= 0) host_.LookUpPage(listing);
 }
 
 int WidgetLookup::ListingPage(const QPDFObjGen& annot) {

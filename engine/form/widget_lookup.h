@@ -1,9 +1,6 @@
 // Finds the loaded widget of a field's widget annotation for an action: on a registered page
 // of the environment; failing that the host is asked for the widget's page (by its P entry,
-// then by the first page whose Annots list it), as the form-fill protocol has it. Within one
-// run the host is asked for each page once: a host may load a page for every question (the
-// library's own record does, and never closes it), and a form of thousands of widgets must
-// not cost thousands of page loads.
+// then by the first page whose Annots list it), as the form-fill protocol has it.
 #ifndef ENGINE_FORM_WIDGET_LOOKUP_H_
 #define ENGINE_FORM_WIDGET_LOOKUP_H_
 
@@ -33,16 +30,14 @@ class WidgetLookup {
       : environment_(environment), host_(host) {}
 
   // The loaded widget of `annot`, or nothing when no registered page holds it. Then the
-  // host's page lookup is asked about up to two pages (not asked before in this run); a page
-  // it returns is compared with the registered pages, never kept or read.
+  // host's page lookup is asked, up to twice; a page it returns is compared with the
+  // registered pages, never kept or read.
   std::optional<LoadedWidget> Find(QPDFObjectHandle annot);
 
  private:
   // Asks for the page of the P entry, then (unless that was a registered page) for the first
   // page whose Annots list `annot`.
   void AskHost(QPDFObjectHandle annot);
-  // Whether the host answers a registered page for page `index`; asked once per index.
-  bool AnswersRegisteredPage(int index);
   // The index of the first page whose Annots list `annot`, or -1.
   int ListingPage(const QPDFObjGen& annot);
 
@@ -50,8 +45,6 @@ class WidgetLookup {
   const HostCallbacks& host_;
   // Annotation to the first page that lists it, built at the first need.
   std::optional<std::map<QPDFObjGen, int>> listing_pages_;
-  // The host's answers so far: page index to whether it was a registered page.
-  std::map<int, bool> answers_;
 };
 
 }  // namespace engine::form

@@ -56,8 +56,7 @@ typedef struct _FPDF_FORMFILLINFO {
   void* unused_0x38;
   void (*on_change)(struct _FPDF_FORMFILLINFO* self); /* interactive */
   /* Asked for the page at `index` of `document` when an action needs a widget of a page the
-   * environment has not loaded, at most once per page in one run of actions; the handle is
-   * compared with the registered pages only, never kept or closed. */
+   * environment has not loaded; the handle is compared with the registered pages only. */
   FPDF_PAGE (*get_page)(struct _FPDF_FORMFILLINFO* self, FPDF_DOCUMENT document, int index);
   void* unused_0x50;
   void* unused_0x58;
