@@ -462,16 +462,22 @@ TEST_F(FormActionTest, HiddenWidgetsAreNotDrawnAndOtherPagesKeepTheirs) {
   EXPECT_EQ(Middle(form, second), kWhite);
 }
 
-TEST_F(FormActionTest, HideThroughTheLibrarysOwnRecord) {
+TEST_F(FormActionTest, HideThroughTheLibrarysOwnRecordReachesRegisteredPagesOnly) {
   Open(HideDocument("<< /S /Hide /T (h) /Next << /S /GoTo /D [0 /Fit] /Next " + Named("Next") +
                     " >> >>"));
   FPDF_FORMHANDLE form = GetFPDFForm(document_);
   ASSERT_NE(form, nullptr);
   FPDF_PAGE first = Registered(form, 0);
-  // The page lookup loads the second page without the lock, which the action holds.
+  FPDF_PAGE second = Page(1);
+  // The second widget's page is loaded but not registered: the page lookup runs inside the
+  // action, under its lock, and gives no widget, so that widget keeps its state.
   PDFium_FORMDoPageAAction(first, form, 0);
   EXPECT_EQ(Middle(form, first), kWhite);
-  EXPECT_EQ(Middle(form, Page(1)), kRed);
+  // Drawing registered the second page; the same action now hides the widgets of both.
+  EXPECT_EQ(Middle(form, second), kRed);
+  PDFium_FORMDoPageAAction(first, form, 0);
+  EXPECT_EQ(Middle(form, second), kWhite);
+  EXPECT_EQ(Middle(form, first), kWhite);
 }
 
 TEST_F(FormActionTest, TheLibrarysRecordRunsNoOpenActionAndNoScripts) {
@@ -559,6 +565,36 @@ TEST_F(FormActionTest, ResetThroughTheLibrarysOwnRecord) {
   EXPECT_EQ(Middle(form, page), kBlue);
   PDFium_FORMDoPageAAction(page, form, 0);
   EXPECT_EQ(Middle(form, page), kRed);
+}
+
+TEST_F(FormActionTest, ResetThroughTheLibrarysOwnRecordWithWidgetsOnOtherPages) {
+  // A check box with a widget on each of the first two pages (objects 10 and 11), on and off
+  // drawn blue and red; the first page's open action and the will-close action reset it.
+  const std::string widget =
+      "<< /Type /Annot /Subtype /Widget /Parent 12 0 R /AS /On /Rect [30 30 70 70] "
+      "/AP << /N << /On 13 0 R /Off 14 0 R >> >> >>";
+  const std::string data =
+      Document({"/Annots [10 0 R] /AA << /O << /S /ResetForm >> >>", "/Annots [11 0 R]"},
+               "/AcroForm << /Fields [12 0 R] >> /AA << /WC << /S /ResetForm >> >>",
+               {widget, widget, "<< /FT /Btn /T (check) /V /On /DV /Off /Kids [10 0 R 11 0 R] >>",
+                "/BBox [0 0 40 40]\nstream\n0 0 1 rg 0 0 40 40 re f",
+                "/BBox [0 0 40 40]\nstream\n1 0 0 rg 0 0 40 40 re f"});
+  // The page lookup runs inside each action, under its lock: for the widget of the page not
+  // registered, and for both widgets while no page is registered. Both actions return and
+  // the field is off on every page.
+  Open(data);
+  FPDF_FORMHANDLE form = GetFPDFForm(document_);
+  FPDF_PAGE first = Registered(form, 0);
+  FPDF_PAGE second = Page(1);
+  PDFium_FORMDoPageAAction(first, form, 0);
+  EXPECT_EQ(Middle(form, first), kRed);
+  EXPECT_EQ(Middle(form, second), kRed);
+  Close();
+  Open(data);
+  PDFium_DoDocumentAAction(GetFPDFForm(document_));
+  FPDF_FORMHANDLE drawing = GetFPDFForm(document_);
+  EXPECT_EQ(Middle(drawing, Page(0)), kRed);
+  EXPECT_EQ(Middle(drawing, Page(1)), kRed);
 }
 
 TEST_F(FormActionTest, ResetWithoutRegisteredPagesOnlyAsksForPages) {
