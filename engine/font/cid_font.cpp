@@ -299,8 +299,11 @@ std::u32string CidFont::StandardOrderUnicode(uint32_t code) const {
 
 std::u32string CidFont::Unicode(uint32_t code) const {
   std::u32string text;
-  if (to_unicode_ && to_unicode_->Lookup(code, &text) && !text.empty()) return text;
-  if (standard_mac_order_) return StandardOrderUnicode(code);
+  if (to_unicode_ && to_unicode_->Lookup(code, &text)) return text;
+  if (standard_mac_order_) {
+    text = StandardOrderUnicode(code);
+    return text.empty() ? std::u32string(1, static_cast<char32_t>(code)) : text;
+  }
   if (embedded_ && face_->HasGlyphNames()) {
     if (unsigned gid = GlyphIndex(code)) {
       text = GlyphNameToUnicode(face_->GlyphName(gid));
@@ -311,8 +314,7 @@ std::u32string CidFont::Unicode(uint32_t code) const {
       text != U"\uFFFD") {
     return text;
   }
-  if (code != 0) text.assign(1, static_cast<char32_t>(code));
-  return text;
+  return std::u32string(1, static_cast<char32_t>(code));
 }
 
 }  // namespace engine::font

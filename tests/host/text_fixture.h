@@ -12,12 +12,12 @@ namespace text_fixture {
 
 // A ToUnicode map for /F2: A the ligature fi, B U+1D400, C the control character U+0002,
 // D and E the Hebrew letters alef and bet, F and G the ideographs U+4E2D and U+6587, H and I
-// invalid UTF-16 (a lone surrogate, a reversed pair).
+// invalid UTF-16 (a lone surrogate, a reversed pair), J no text (an empty string), K U+0000.
 inline const char kToUnicode[] =
     "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
     "1 begincodespacerange <00> <FF> endcodespacerange\n"
-    "9 beginbfchar\n<41> <FB01>\n<42> <D835DC00>\n<43> <0002>\n<44> <05D0>\n<45> <05D1>\n"
-    "<46> <4E2D>\n<47> <6587>\n<48> <D800>\n<49> <DC00D800>\n"
+    "11 beginbfchar\n<41> <FB01>\n<42> <D835DC00>\n<43> <0002>\n<44> <05D0>\n<45> <05D1>\n"
+    "<46> <4E2D>\n<47> <6587>\n<48> <D800>\n<49> <DC00D800>\n<4A> <>\n<4B> <0000>\n"
     "endbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end\n";
 
 // A 300 by 300 page drawing `content`, with Helvetica as /F1, Helvetica with the map above

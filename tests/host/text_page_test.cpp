@@ -146,8 +146,26 @@ TEST(TextPageTest, HyphenAtALineEndCarriesText) {
 }
 
 TEST(TextPageTest, InvalidUtf16InToUnicodeFallsBackToTheCode) {
-  TextDoc doc(TextPdf("BT /F2 10 Tf 20 200 Td (HI) Tj ET"));
-  EXPECT_EQ(doc.Text(), u"HI");
+  TextDoc doc(TextPdf("BT /F2 10 Tf 20 200 Td (HIK) Tj ET"));
+  EXPECT_EQ(doc.Text(), u"HIK");
+}
+
+// J maps to an empty string, as the tail of a ligature whose first glyph carries the text:
+// it gets no entry, so indices, boxes and search see only x and y.
+TEST(TextPageTest, GlyphWithoutTextHasNoEntry) {
+  TextDoc doc(TextPdf("BT /F2 10 Tf 20 200 Td [(xJ) 500 (y)] TJ ET"));
+  ASSERT_EQ(PDFium_CountTextChars(doc.text()), 2);
+  EXPECT_EQ(doc.Text(), u"xy");
+  EXPECT_LT(CharBox(doc.text(), 0).right, CharBox(doc.text(), 1).right);
+  const unsigned short pattern[] = {u'x', u'y', 0};
+  FPDF_SCHHANDLE search = PDFium_FindTextStart(doc.text(), pattern, 0, 0);
+  ASSERT_EQ(PDFium_FindTextNext(search), 1);
+  EXPECT_EQ(PDFium_GetTextSchResultIndex(search), 0);
+  EXPECT_EQ(PDFium_GetTextSchCount(search), 2);
+  PDFium_FindTextClose(search);
+  // Where nothing covers its room, the glyph reads as a gap between words.
+  TextDoc apart(TextPdf("BT /F2 10 Tf 20 200 Td (xJy) Tj ET"));
+  EXPECT_EQ(apart.Text(), u"x y");
 }
 
 TEST(TextPageTest, FontSizeAndBoxFollowTheTransform) {

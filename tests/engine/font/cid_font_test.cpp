@@ -275,14 +275,14 @@ TEST(CidFontTest, WindowsCoreFontsByStandardGlyphOrder) {
         EXPECT_NE(cid.GlyphIndex(g.cid), 0u) << c.name << " " << g.cid;
         EXPECT_NE(font->GlyphOutline(g.cid), nullptr) << c.name << " " << g.cid;
       }
-      // Glyphs beyond the standard names are unknown: no text, and drawn as the substitute's
-      // glyph of that index, as other viewers draw them.
+      // Glyphs beyond the standard names are unknown: the code stands for their text, and
+      // they are drawn as the substitute's glyph of that index, as other viewers draw them.
       for (uint32_t unknown : {0u, 1u, 258u, 1000u}) {
         const FontFace* face = cid.GlyphFace(unknown);
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(cid.GlyphIndex(unknown), unknown < face->GlyphCount() ? unknown : 0u)
             << c.name << " " << unknown;
-        EXPECT_EQ(font->Unicode(unknown), U"") << c.name << " " << unknown;
+        EXPECT_EQ(font->Unicode(unknown), std::u32string(1, unknown)) << c.name << " " << unknown;
       }
     } else {
       EXPECT_EQ(font->Unicode(36), U"$") << c.name;  // the code itself, as before
