@@ -302,19 +302,24 @@ std::u32string CidFont::Unicode(uint32_t code) const {
   if (to_unicode_ && to_unicode_->Lookup(code, &text)) return text;
   if (standard_mac_order_) {
     text = StandardOrderUnicode(code);
-    return text.empty() ? std::u32string(1, static_cast<char32_t>(code)) : text;
+    if (!text.empty()) return text;
   }
-  if (embedded_ && face_->HasGlyphNames()) {
-    if (unsigned gid = GlyphIndex(code)) {
-      text = GlyphNameToUnicode(face_->GlyphName(gid));
-      if (!text.empty()) return text;
-    }
+  const unsigned gid = embedded_ ? GlyphIndex(code) : 0;
+  if (gid && face_->HasGlyphNames()) {
+    text = GlyphNameToUnicode(face_->GlyphName(gid));
+    if (!text.empty()) return text;
   }
   if (collection_unicode_ && collection_unicode_->Lookup(Cid(code), &text) && !text.empty() &&
       text != U"\uFFFD") {
     return text;
   }
-  return std::u32string(1, static_cast<char32_t>(code));
+  if (gid) {
+    if (const char32_t c = face_->GlyphCharacter(gid)) return std::u32string(1, c);
+  }
+  // Nothing tells the character: a CID is no text. CID 0 is the .notdef glyph, which draws
+  // nothing and so has no text (code 0 keeps its entry without text).
+  if (Cid(code) == 0) return code == 0 ? std::u32string(1, U'\0') : std::u32string();
+  return U"\uFFFD";
 }
 
 }  // namespace engine::font

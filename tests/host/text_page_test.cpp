@@ -168,6 +168,14 @@ TEST(TextPageTest, GlyphWithoutTextHasNoEntry) {
   EXPECT_EQ(apart.Text(), u"x y");
 }
 
+// Codes that select glyphs of an unknown font tell no character: each reads as U+FFFD, and
+// code 0 keeps an entry without text.
+TEST(TextPageTest, GlyphIndicesWithoutTextReadAsReplacementCharacters) {
+  TextDoc doc(TextPdf("BT /F5 10 Tf 20 200 Td <002400000025> Tj ET"));
+  ASSERT_EQ(PDFium_CountTextChars(doc.text()), 3);
+  EXPECT_EQ(doc.Text(), u"\uFFFD\uFFFD");
+}
+
 TEST(TextPageTest, FontSizeAndBoxFollowTheTransform) {
   TextDoc doc(TextPdf("BT /F3 10 Tf 2 0 0 2 20 200 Tm (a) Tj ET"));
   EXPECT_EQ(PDFium_GetTextFontSize(doc.text(), 0), 10.0);

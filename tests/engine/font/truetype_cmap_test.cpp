@@ -1,4 +1,5 @@
-// Glyph selection in TrueType programs by the cmap subtables they carry.
+// Glyph selection in TrueType programs by the cmap subtables they carry, and the text of
+// glyphs that only the program's Unicode cmap names.
 #include <gtest/gtest.h>
 
 #include "engine/font/simple_font.h"
@@ -81,6 +82,65 @@ TEST(TrueTypeCmapTest, CidZeroDrawsNothing) {
   EXPECT_NE(font->GlyphOutline(2), nullptr);
   EXPECT_EQ(font->GlyphOutline(0), nullptr);
   EXPECT_EQ(font->GlyphOutline(7), nullptr);  // beyond the glyphs: CID 0's glyph
+}
+
+// An embedded CID font whose CIDs are glyph indices, without ToUnicode entries for them: the
+// program's Unicode cmap names each glyph's character, the lowest one outside the private
+// use areas when several map to it. A glyph it does not name is U+FFFD.
+TEST(TrueTypeCmapTest, IdentityGlyphsReadTheirTextFromTheUnicodeCmap) {
+  const std::string program =
+      TrueTypeBuilder(6)
+          .Cmap({3, 1, {{'A', 1}, {0x391, 1}, {0xE000, 2}, {0xC5, 2}, {'Z', 5}, {'x', 3}}})
+          .Build();
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /T /Encoding /Identity-H "
+              "/ToUnicode 14 0 R /DescendantFonts [11 0 R] >>")
+      .Object(11,
+              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /T /CIDSystemInfo << /Registry "
+              "(Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 12 0 R >>")
+      .Object(12, "<< /Type /FontDescriptor /Flags 4 /FontFile2 13 0 R >>")
+      .Stream(13, "", program)
+      .Stream(14, "", "2 beginbfchar <0003> <0079> <0005> <0000> endbfchar");
+  auto font = fixture.Load(10);
+  const struct {
+    uint32_t code;
+    std::u32string text;
+  } kCases[] = {
+      {1, U"A"},
+      {2, U"\u00C5"},
+      {3, U"y"},  // ToUnicode first
+      {4, U"\uFFFD"},
+      {5, U"Z"},       // U+0000 in ToUnicode says nothing
+      {9, U"\uFFFD"},  // beyond the glyphs
+      {0, std::u32string(1, U'\0')},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(font->Unicode(c.code), c.text) << c.code;
+}
+
+// A code that the encoding maps to CID 0 shows the .notdef glyph, which is not drawn: it has
+// no text.
+TEST(TrueTypeCmapTest, CodesOfCidZeroHaveNoText) {
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /T /Encoding 14 0 R "
+              "/DescendantFonts [11 0 R] >>")
+      .Object(11,
+              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /T /CIDToGIDMap /Identity "
+              "/FontDescriptor 12 0 R >>")
+      .Object(12, "<< /Type /FontDescriptor /Flags 4 /FontFile2 13 0 R >>")
+      .Stream(13, "", TrueTypeBuilder(4).Cmap({3, 1, {{'a', 1}}}).Build())
+      .Stream(14, "/Type /CMap",
+              "1 begincodespacerange <00> <FF> endcodespacerange "
+              "1 begincidrange <61> <63> 1 endcidrange");
+  auto font = fixture.Load(10);
+  EXPECT_EQ(font->Unicode('a'), U"a");
+  EXPECT_EQ(font->Unicode('b'), U"\uFFFD");
+  EXPECT_EQ(font->Unicode('z'), U"");
+  EXPECT_EQ(font->GlyphOutline('z'), nullptr);
+  EXPECT_EQ(font->Unicode(0), std::u32string(1, U'\0'));
 }
 
 }  // namespace
