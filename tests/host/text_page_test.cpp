@@ -145,17 +145,33 @@ TEST(TextPageTest, HyphenAtALineEndCarriesText) {
   EXPECT_EQ(dash.Text(), u"con-\r\ntent");
 }
 
-TEST(TextPageTest, InvalidUtf16InToUnicodeFallsBackToTheCode) {
-  TextDoc doc(TextPdf("BT /F2 10 Tf 20 200 Td (HIK) Tj ET"));
-  EXPECT_EQ(doc.Text(), u"HIK");
+// Glyphs whose fonts give no usable text. In /F2, H and I are broken UTF-16 and K is
+// U+0000: no text is known, and a simple font's code stands for it. J maps to an empty
+// string, as the tail of a ligature whose first glyph carries the text: it gets no entry,
+// and where nothing covers its room that reads as a gap between words. /F5's codes select
+// glyphs of an unknown font: U+FFFD each, and code 0 keeps an entry without text.
+TEST(TextPageTest, GlyphsWithoutKnownText) {
+  const struct {
+    const char* content;
+    int count;
+    std::u16string text;
+  } kCases[] = {
+      {"BT /F2 10 Tf 20 200 Td (HIK) Tj ET", 3, u"HIK"},
+      {"BT /F2 10 Tf 20 200 Td [(xJ) 500 (y)] TJ ET", 2, u"xy"},
+      {"BT /F2 10 Tf 20 200 Td (xJy) Tj ET", 3, u"x y"},
+      {"BT /F5 10 Tf 20 200 Td <002400000025> Tj ET", 3, u"\uFFFD\uFFFD"},
+  };
+  for (const auto& c : kCases) {
+    TextDoc doc(TextPdf(c.content));
+    EXPECT_EQ(PDFium_CountTextChars(doc.text()), c.count) << c.content;
+    EXPECT_EQ(doc.Text(), c.text) << c.content;
+  }
 }
 
-// J maps to an empty string, as the tail of a ligature whose first glyph carries the text:
-// it gets no entry, so indices, boxes and search see only x and y.
-TEST(TextPageTest, GlyphWithoutTextHasNoEntry) {
+// Boxes and search see a glyph without an entry nowhere.
+TEST(TextPageTest, GlyphWithoutTextIsSkippedByBoxesAndSearch) {
   TextDoc doc(TextPdf("BT /F2 10 Tf 20 200 Td [(xJ) 500 (y)] TJ ET"));
   ASSERT_EQ(PDFium_CountTextChars(doc.text()), 2);
-  EXPECT_EQ(doc.Text(), u"xy");
   EXPECT_LT(CharBox(doc.text(), 0).right, CharBox(doc.text(), 1).right);
   const unsigned short pattern[] = {u'x', u'y', 0};
   FPDF_SCHHANDLE search = PDFium_FindTextStart(doc.text(), pattern, 0, 0);
@@ -163,17 +179,6 @@ TEST(TextPageTest, GlyphWithoutTextHasNoEntry) {
   EXPECT_EQ(PDFium_GetTextSchResultIndex(search), 0);
   EXPECT_EQ(PDFium_GetTextSchCount(search), 2);
   PDFium_FindTextClose(search);
-  // Where nothing covers its room, the glyph reads as a gap between words.
-  TextDoc apart(TextPdf("BT /F2 10 Tf 20 200 Td (xJy) Tj ET"));
-  EXPECT_EQ(apart.Text(), u"x y");
-}
-
-// Codes that select glyphs of an unknown font tell no character: each reads as U+FFFD, and
-// code 0 keeps an entry without text.
-TEST(TextPageTest, GlyphIndicesWithoutTextReadAsReplacementCharacters) {
-  TextDoc doc(TextPdf("BT /F5 10 Tf 20 200 Td <002400000025> Tj ET"));
-  ASSERT_EQ(PDFium_CountTextChars(doc.text()), 3);
-  EXPECT_EQ(doc.Text(), u"\uFFFD\uFFFD");
 }
 
 TEST(TextPageTest, FontSizeAndBoxFollowTheTransform) {
