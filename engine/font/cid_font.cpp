@@ -309,8 +309,11 @@ std::u32string CidFont::Unicode(uint32_t code) const {
     text = GlyphNameToUnicode(face_->GlyphName(gid));
     if (!text.empty()) return text;
   }
-  if (collection_unicode_ && collection_unicode_->Lookup(Cid(code), &text) && !text.empty() &&
-      text != U"\uFFFD") {
+  // An embedded program that takes Identity-coded CIDs as its own glyph indices numbers its
+  // glyphs its own way, whatever collection the font names.
+  const bool own_order = embedded_ && !cid_keyed_ && identity_cid_to_gid_ && cmap_->identity();
+  if (collection_unicode_ && !own_order && collection_unicode_->Lookup(Cid(code), &text) &&
+      !text.empty() && text != U"\uFFFD") {
     return text;
   }
   if (gid) {

@@ -119,6 +119,36 @@ TEST(TrueTypeCmapTest, IdentityGlyphsReadTheirTextFromTheUnicodeCmap) {
   for (const auto& c : kCases) EXPECT_EQ(font->Unicode(c.code), c.text) << c.code;
 }
 
+// A program that takes Identity-coded CIDs as glyph indices numbers its glyphs its own way:
+// the collection the font names does not tell their text. Through a CIDToGIDMap the CIDs are
+// the collection's.
+TEST(TrueTypeCmapTest, GlyphIndicesDoNotFollowTheNamedCollection) {
+  std::string map(2 * 844, '\0');
+  map[2 * 843 + 1] = 1;  // CID 843, U+3042 in Japan1, draws glyph 1
+  FontFixture fixture;
+  fixture
+      .Object(10,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /T /Encoding /Identity-H "
+              "/DescendantFonts [11 0 R] >>")
+      .Object(11,
+              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /T /CIDSystemInfo << /Registry "
+              "(Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor 12 0 R >>")
+      .Object(12, "<< /Type /FontDescriptor /Flags 4 /FontFile2 13 0 R >>")
+      .Stream(13, "", TrueTypeBuilder(4).Cmap({3, 1, {{'a', 1}}}).Build())
+      .Object(20,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /T /Encoding /Identity-H "
+              "/DescendantFonts [21 0 R] >>")
+      .Object(21,
+              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /T /CIDSystemInfo << /Registry "
+              "(Adobe) /Ordering (Japan1) /Supplement 2 >> /CIDToGIDMap 22 0 R "
+              "/FontDescriptor 12 0 R >>")
+      .Stream(22, "", map);
+  auto own = fixture.Load(10);
+  EXPECT_EQ(own->Unicode(1), U"a");
+  EXPECT_EQ(own->Unicode(843), U"\uFFFD");
+  EXPECT_EQ(fixture.Load(20)->Unicode(843), U"\u3042");
+}
+
 // A code that the encoding maps to CID 0 shows the .notdef glyph, which is not drawn: it has
 // no text.
 TEST(TrueTypeCmapTest, CodesOfCidZeroHaveNoText) {
