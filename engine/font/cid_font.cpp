@@ -304,7 +304,7 @@ std::u32string CidFont::Unicode(uint32_t code) const {
     text = StandardOrderUnicode(code);
     if (!text.empty()) return text;
   }
-  const unsigned gid = embedded_ ? GlyphIndex(code) : 0;
+  const unsigned gid = embedded_ ? SelectGlyph(code).gid : 0;
   if (gid && face_->HasGlyphNames()) {
     text = GlyphNameToUnicode(face_->GlyphName(gid));
     if (!text.empty()) return text;
