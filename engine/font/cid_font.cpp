@@ -20,9 +20,10 @@ std::string StringValue(QPDFObjectHandle object) {
   return object.getStringValue();
 }
 
+// Read as a double: a float cannot hold 0xFFFFFFFF (it rounds up out of the CID range).
 uint32_t CidValue(QPDFObjectHandle object, bool* ok) {
-  float v = NumberValue(object, -1);
-  *ok = v >= 0 && v <= 0xFFFFFFFF && object.isNumber();
+  const double v = object.isInitialized() && object.isNumber() ? object.getNumericValue() : -1;
+  *ok = v >= 0 && v <= 0xFFFFFFFF;
   return *ok ? static_cast<uint32_t>(v) : 0;
 }
 

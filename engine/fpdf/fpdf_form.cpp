@@ -1,5 +1,6 @@
 // C interface of form environments: creation, page registration and highlight settings.
 #include <memory>
+#include <vector>
 
 #include "engine/doc/document.h"
 #include "engine/form/form_environment.h"
@@ -13,14 +14,27 @@ using engine::fpdf::ToForm;
 using engine::fpdf::ToHandle;
 using engine::fpdf::ToPage;
 
+namespace {
+
+// Environments have no end: they live until the process ends. This list owns them for that
+// whole time, so none is ever lost, and is itself never destroyed, so no environment is torn
+// down while the process exits.
+std::vector<std::unique_ptr<engine::form::FormEnvironment>>& Environments() {
+  static auto* environments = new std::vector<std::unique_ptr<engine::form::FormEnvironment>>();
+  return *environments;
+}
+
+}  // namespace
+
 extern "C" {
 
 FPDF_FORMHANDLE FPDFDOC_InitFormFillEnvironment(FPDF_DOCUMENT document, FPDF_FORMFILLINFO* info) {
   if (!info || (info->version != 1 && info->version != 2) || !document) return nullptr;
   return Barrier(FPDF_FORMHANDLE{}, [&] {
-    // Environments are never ended: the handle stays valid until the process ends.
-    return ToHandle(
-        std::make_unique<engine::form::FormEnvironment>(*ToDocument(document), info).release());
+    auto& environments = Environments();
+    environments.push_back(
+        std::make_unique<engine::form::FormEnvironment>(*ToDocument(document), info));
+    return ToHandle(environments.back().get());
   });
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/color/color_space.h"
 #include "engine/font/font.h"
+#include "engine/geom/clamp_to_int.h"
 #include "engine/page/content_lexer.h"
 #include "engine/page/ext_gstate.h"
 #include "engine/page/inline_image.h"
@@ -277,10 +278,10 @@ void Interpreter::Execute(ContentLexer& lexer) {
       if (Numbers(1, v)) Mutable().line.width = std::fabs(v[0]);
       break;
     case OpKey("J"):
-      if (Numbers(1, v)) Mutable().line.cap = std::clamp(static_cast<int>(v[0]), 0, 2);
+      if (Numbers(1, v)) Mutable().line.cap = geom::ClampToInt(v[0], 0, 2);
       break;
     case OpKey("j"):
-      if (Numbers(1, v)) Mutable().line.join = std::clamp(static_cast<int>(v[0]), 0, 2);
+      if (Numbers(1, v)) Mutable().line.join = geom::ClampToInt(v[0], 0, 2);
       break;
     case OpKey("M"):
       if (Numbers(1, v) && v[0] >= 1) Mutable().line.miter_limit = v[0];
@@ -397,7 +398,7 @@ void Interpreter::Execute(ContentLexer& lexer) {
       SetFont();
       break;
     case OpKey("Tr"):
-      if (Numbers(1, v)) Mutable().text.render_mode = std::clamp(static_cast<int>(v[0]), 0, 7);
+      if (Numbers(1, v)) Mutable().text.render_mode = geom::ClampToInt(v[0], 0, 7);
       break;
     case OpKey("Ts"):
       if (Numbers(1, v)) Mutable().text.rise = v[0];

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/font/font.h"
+#include "engine/geom/clamp_to_int.h"
 
 namespace engine::page {
 namespace {
@@ -93,9 +94,9 @@ void ApplyExtGState(doc::Document& document, QPDFObjectHandle dict, GraphicsStat
     if (key == "/LW") {
       if (ReadNumber(value, &v)) state->line.width = std::fabs(v);
     } else if (key == "/LC") {
-      if (ReadNumber(value, &v)) state->line.cap = std::clamp(static_cast<int>(v), 0, 2);
+      if (ReadNumber(value, &v)) state->line.cap = geom::ClampToInt(v, 0, 2);
     } else if (key == "/LJ") {
-      if (ReadNumber(value, &v)) state->line.join = std::clamp(static_cast<int>(v), 0, 2);
+      if (ReadNumber(value, &v)) state->line.join = geom::ClampToInt(v, 0, 2);
     } else if (key == "/ML") {
       if (ReadNumber(value, &v) && v >= 1) state->line.miter_limit = v;
     } else if (key == "/D") {

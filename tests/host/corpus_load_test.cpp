@@ -17,6 +17,7 @@
 #include "tests/support/command.h"
 #include "tests/support/corpus.h"
 #include "tests/support/pdf_builder.h"
+#include "tests/support/require_corpus.h"
 
 namespace {
 
@@ -68,9 +69,10 @@ struct Outcome {
 };
 
 TEST(CorpusLoadTest, EveryFileOpensOrFailsWithACodeQuietly) {
+  REQUIRE_CORPUS();
   PDFium_InitLibrary();
   const std::vector<std::string> files = CorpusFiles();
-  ASSERT_GT(files.size(), 300u) << "corpus missing at " << testing_support::CorpusDir();
+  ASSERT_GT(files.size(), 300u) << "corpus incomplete at " << testing_support::CorpusDir();
   const std::map<std::string, int> reference = QpdfPageCounts(files);
 
   std::vector<Outcome> outcomes;

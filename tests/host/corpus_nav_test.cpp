@@ -11,6 +11,7 @@
 
 #include "PDFium.h"
 #include "tests/support/corpus.h"
+#include "tests/support/require_corpus.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ std::vector<Point> LinkCentres(const std::string& path) {
 }
 
 TEST(CorpusNavTest, OutlinesWalkAndLinkCentresHit) {
+  REQUIRE_CORPUS();
   PDFium_InitLibrary();
   const std::vector<std::string> files = testing_support::CorpusFiles();
   ASSERT_FALSE(files.empty());

@@ -8,15 +8,16 @@
 
 #include "PDFium.h"
 #include "tests/support/corpus.h"
+#include "tests/support/require_corpus.h"
 
 namespace {
 
 using testing_support::CorpusFiles;
 
 TEST(CorpusPagesTest, EveryPageLoadsAndCloses) {
+  REQUIRE_CORPUS();
   PDFium_InitLibrary();
   const std::vector<std::string> files = CorpusFiles();
-  ASSERT_FALSE(files.empty());
   int documents = 0;
   int pages = 0;
   for (const std::string& path : files) {

@@ -9,7 +9,9 @@
 
 #include "PDFium.h"
 #include "tests/support/command.h"
+#include "tests/support/corpus.h"
 #include "tests/support/pdf_builder.h"
+#include "tests/support/require_corpus.h"
 
 namespace {
 
@@ -230,7 +232,9 @@ TEST_F(DocumentSecurityTest, NullReaderAfterPasswordFailureKeepsTheCode) {
 }
 
 TEST_F(DocumentSecurityTest, CorpusSampleOpensWithItsUserPassword) {
-  const std::string path = std::string(CORPUS_DIR) + "/samples/libreoffice-writer-password.pdf";
+  REQUIRE_CORPUS();
+  const std::string path =
+      testing_support::CorpusDir() + "/samples/libreoffice-writer-password.pdf";
   unsigned long error = kUntouched;
   EXPECT_EQ(PDFium_LoadDocument(path.c_str(), nullptr, &error), nullptr);
   EXPECT_EQ(error, 4u);
@@ -243,7 +247,8 @@ TEST_F(DocumentSecurityTest, CorpusSampleOpensWithItsUserPassword) {
 
 // A revision 4 file whose RC4 crypt filter has a 40-bit key.
 TEST_F(DocumentSecurityTest, ShortRc4CryptFilterKey) {
-  const std::string path = std::string(CORPUS_DIR) + "/pdfjs/issue19484_1.pdf";
+  REQUIRE_CORPUS();
+  const std::string path = testing_support::CorpusDir() + "/pdfjs/issue19484_1.pdf";
   unsigned long error = kUntouched;
   FPDF_DOCUMENT document = PDFium_LoadDocument(path.c_str(), "", &error);
   ASSERT_NE(document, nullptr);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "PDFium.h"
@@ -26,12 +27,16 @@ int Read(void* param, unsigned long position, unsigned char* buffer, unsigned lo
 
 int Refuse(void*, unsigned long, unsigned char*, unsigned long) { return 0; }
 
+// The library never releases a reader record: the host that asked for it owns it, and this
+// test frees the ones it made so that the leak checker sees none.
+using Record = std::unique_ptr<FPDF_FILEACCESS>;
+
 TEST(ReaderRecordTest, HoldsItsArgumentsAtTheirOffsets) {
   int marker = 0;
-  FPDF_FILEACCESS* record = GetFPDF_FILEACCESS(0, Read, nullptr);
+  const Record record(GetFPDF_FILEACCESS(0, Read, nullptr));
   ASSERT_NE(record, nullptr);
   unsigned char bytes[24];
-  memcpy(bytes, record, sizeof bytes);
+  memcpy(bytes, record.get(), sizeof bytes);
   uint64_t length;
   void* callback;
   void* param;
@@ -42,9 +47,9 @@ TEST(ReaderRecordTest, HoldsItsArgumentsAtTheirOffsets) {
   EXPECT_EQ(callback, reinterpret_cast<void*>(&Read));
   EXPECT_EQ(param, nullptr);
 
-  FPDF_FILEACCESS* other = GetFPDF_FILEACCESS(~0ul, Refuse, &marker);
+  const Record other(GetFPDF_FILEACCESS(~0ul, Refuse, &marker));
   ASSERT_NE(other, nullptr);
-  EXPECT_NE(other, record);
+  EXPECT_NE(other.get(), record.get());
   EXPECT_EQ(other->file_length, ~0ul);
   EXPECT_EQ(other->param, &marker);
 }
@@ -52,10 +57,10 @@ TEST(ReaderRecordTest, HoldsItsArgumentsAtTheirOffsets) {
 TEST(ReaderRecordTest, OneRecordServesTwoLoads) {
   PDFium_InitLibrary();
   Source source{PdfBuilder::WithPages({"/MediaBox [0 0 200 300]"}).Build()};
-  FPDF_FILEACCESS* record = GetFPDF_FILEACCESS(source.data.size(), Read, &source);
+  const Record record(GetFPDF_FILEACCESS(source.data.size(), Read, &source));
   unsigned long error = 99;
-  FPDF_DOCUMENT one = PDFium_LoadCustomDocument(record, nullptr, &error);
-  FPDF_DOCUMENT two = PDFium_LoadCustomDocument(record, nullptr, &error);
+  FPDF_DOCUMENT one = PDFium_LoadCustomDocument(record.get(), nullptr, &error);
+  FPDF_DOCUMENT two = PDFium_LoadCustomDocument(record.get(), nullptr, &error);
   ASSERT_NE(one, nullptr);
   ASSERT_NE(two, nullptr);
   EXPECT_NE(one, two);
@@ -67,8 +72,8 @@ TEST(ReaderRecordTest, OneRecordServesTwoLoads) {
   PDFium_CloseDocument(one);
   PDFium_CloseDocument(two);
 
-  FPDF_FILEACCESS* refusing = GetFPDF_FILEACCESS(source.data.size(), Refuse, nullptr);
-  EXPECT_EQ(PDFium_LoadCustomDocument(refusing, nullptr, &error), nullptr);
+  const Record refusing(GetFPDF_FILEACCESS(source.data.size(), Refuse, nullptr));
+  EXPECT_EQ(PDFium_LoadCustomDocument(refusing.get(), nullptr, &error), nullptr);
   EXPECT_EQ(error, 3u);
 }
 

@@ -10,16 +10,16 @@
 
 #include "PDFium.h"
 #include "tests/support/corpus.h"
+#include "tests/support/require_corpus.h"
 
 namespace {
 
-using testing_support::CorpusDir;
 using testing_support::CorpusFiles;
 
 TEST(RenderCorpusTest, EveryPageRendersAt72Dpi) {
+  REQUIRE_CORPUS();
   PDFium_InitLibrary();
   const std::vector<std::string> files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
   int pages = 0;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);

@@ -7,6 +7,7 @@
 
 #include "PDFium.h"
 #include "tests/support/corpus.h"
+#include "tests/support/require_corpus.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ std::u16string PageWords(const std::string& path, int index, std::u16string* raw
 }
 
 TEST(TextCorpusTest, KnownPhrases) {
+  REQUIRE_CORPUS();
   const std::string dir = testing_support::CorpusDir() + "/samples/";
   struct Case {
     const char* file;
@@ -63,6 +65,7 @@ TEST(TextCorpusTest, KnownPhrases) {
 // Every page of the corpus: the analysis, the whole text, rectangles, a position and both
 // search directions stay within the page's characters.
 TEST(TextCorpusTest, EveryPageAnalysesAndSearches) {
+  REQUIRE_CORPUS();
   PDFium_InitLibrary();
   const std::vector<std::string> files = testing_support::CorpusFiles();
   ASSERT_FALSE(files.empty());
@@ -106,6 +109,7 @@ TEST(TextCorpusTest, EveryPageAnalysesAndSearches) {
 }
 
 TEST(TextCorpusTest, SearchFindsAPhraseWhereItReads) {
+  REQUIRE_CORPUS();
   const std::string path = testing_support::CorpusDir() + "/samples/pdflatex-4-pages.pdf";
   PDFium_InitLibrary();
   unsigned long error = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace testing_support {
@@ -23,6 +24,17 @@ std::vector<std::string> CorpusFiles() {
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+std::string CorpusMissingReason() {
+  if (!CorpusFiles().empty()) return "";
+  return "no corpus at " + CorpusDir() +
+         " (place shared/corpus beside the checkout or set PDFIUM_CORPUS_DIR)";
+}
+
+bool CorpusRequired() {
+  const char* required = std::getenv("PDFIUM_REQUIRE_CORPUS");
+  return required && std::strcmp(required, "1") == 0;
 }
 
 }  // namespace testing_support

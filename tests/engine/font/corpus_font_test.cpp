@@ -14,6 +14,7 @@
 #include "engine/font/font_descriptor.h"
 #include "engine/font/simple_font.h"
 #include "tests/support/corpus.h"
+#include "tests/support/require_corpus.h"
 
 namespace engine::font {
 namespace {
@@ -48,8 +49,8 @@ void Exercise(const Font& font, Counts* counts) {
 }
 
 TEST(CorpusFontTest, EveryFontLoads) {
+  REQUIRE_CORPUS();
   const std::vector<std::string> paths = testing_support::CorpusFiles();
-  if (paths.empty()) GTEST_SKIP() << "no corpus at " << testing_support::CorpusDir();
   Counts counts;
   int files = 0;
   for (const std::string& path : paths) {

@@ -13,6 +13,7 @@
 #include "engine/doc/document.h"
 #include "engine/image/image_decoder.h"
 #include "tests/support/corpus.h"
+#include "tests/support/require_corpus.h"
 
 namespace engine::image {
 namespace {
@@ -26,8 +27,8 @@ std::string FilterName(QPDFObjectHandle dict) {
 }
 
 TEST(CorpusImagesTest, DecodesEveryImageOfTheCorpus) {
+  REQUIRE_CORPUS();
   const std::vector<std::string> files = testing_support::CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus";
   std::map<std::string, std::pair<int, int>> counts;  // filter: decoded, total
   DecodeOptions options;
   options.max_width = 1024;

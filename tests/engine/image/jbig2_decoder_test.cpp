@@ -7,7 +7,6 @@
 
 #include <qpdf/QPDF.hh>
 
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -17,6 +16,7 @@
 #include "engine/image/image_decoder.h"
 #include "tests/engine/image/image_test_support.h"
 #include "tests/support/corpus.h"
+#include "tests/support/require_corpus.h"
 
 namespace engine::image {
 namespace {
@@ -312,11 +312,8 @@ std::shared_ptr<const DecodedImage> DecodeCorpusImage(const std::string& path) {
 // retained coding contexts, halftones with skipped cells, combination operators. Each must
 // decode to what the plain arithmetically coded one does.
 TEST(Jbig2DecoderTest, CorpusCodingsOfOnePictureDecodeAlike) {
+  REQUIRE_CORPUS();
   const std::string folder = testing_support::CorpusDir() + "/pdfjs/";
-  std::error_code error;
-  if (!std::filesystem::exists(folder + "bitmap-symbol.pdf", error)) {
-    GTEST_SKIP() << "no corpus at " << folder;
-  }
   auto reference = DecodeCorpusImage(folder + "bitmap-symbol.pdf");
   ASSERT_NE(reference, nullptr);
   int ink = 0;

@@ -251,6 +251,22 @@ TEST_F(ContentParserTest, WrongOperandsLeaveTheStateAlone) {
   EXPECT_EQ(parsed.objects[0]->state->fill.components, (std::vector<float>{0, 1, 0}));
 }
 
+// Choices given as numbers far beyond the int range (or below it) take the nearest choice.
+TEST_F(ContentParserTest, ChoicesBeyondTheIntRangeAreClamped) {
+  AddResource("/ExtGState", "/GS0",
+              QPDFObjectHandle::parse("<< /LC 5000000000 /LJ -9000000000 >>"));
+  ParsedContent parsed =
+      Parse("3811660000 J -3811660000 j 2222222222222222 Tr 0 0 1 1 re S /GS0 gs 0 0 1 1 re S");
+  ASSERT_EQ(parsed.objects.size(), 2u);
+  const GraphicsState& s = *parsed.objects[0]->state;
+  EXPECT_EQ(s.line.cap, 2);
+  EXPECT_EQ(s.line.join, 0);
+  EXPECT_EQ(s.text.render_mode, 7);
+  const GraphicsState& t = *parsed.objects[1]->state;
+  EXPECT_EQ(t.line.cap, 2);
+  EXPECT_EQ(t.line.join, 0);
+}
+
 TEST_F(ContentParserTest, ExtGStateEntries) {
   QPDFObjectHandle smask = Indirect("<< /Type /Mask /S /Luminosity >>");
   QPDFObjectHandle gs = QPDFObjectHandle::parse(
