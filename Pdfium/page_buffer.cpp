@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "PDFium.h"
@@ -40,6 +41,17 @@ void AdviseHugePages(uint8_t* buffer, size_t size) {
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(buffer) + kHugePage - 1) & ~(kHugePage - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + size) & ~(kHugePage - 1);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// Makes the buffer all zero before drawing. An opaque background then covers every byte of
+// the image's rows (the stride is four bytes per pixel, no padding), so those need no zeros
+// of their own: only the slack after the last row is cleared, and the buffer is written once.
+void ZeroBuffer(uint8_t* buffer, size_t size, int stride, int image_height, int background) {
+  const bool opaque = (static_cast<uint32_t>(background) >> 24) == 0xFF;
+  const size_t image_bytes = opaque && stride > 0 && image_height > 0
+                                 ? static_cast<size_t>(stride) * static_cast<size_t>(image_height)
+                                 : 0;
+  std::memset(buffer + image_bytes, 0, size - image_bytes);
 }
 
 // Draws the page and then its form fields with the page image placed at (start_x, start_y).
@@ -88,11 +100,10 @@ RenderPageResult* RenderPageToByteArray(RenderPageRequest* request) {
 
   const int64_t size = GetBufSize(stride, image_height);
   if (size < 0 || static_cast<uint64_t>(size) > SIZE_MAX) return nullptr;
-  // calloc: one block released with free, zero from the start; large blocks come as fresh
-  // zero pages without being written.
-  uint8_t* buffer = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size), 1));
+  uint8_t* buffer = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
   if (!buffer) return nullptr;
   AdviseHugePages(buffer, static_cast<size_t>(size));
+  ZeroBuffer(buffer, static_cast<size_t>(size), stride, image_height, request->background);
 
   FPDF_BITMAP bitmap = PDFium_CreateBitmap(image_width, image_height, kFormatBgra, buffer, stride);
   if (!bitmap) {

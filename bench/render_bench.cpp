@@ -1,8 +1,10 @@
 // render_bench: whole-document rendering through RenderPageToByteArray, as a host does it.
 //
-//   render_bench docs [--dpi D] [--runs N] FILE...
+//   render_bench docs [--dpi D | --size WxH] [--runs N] FILE...
 //       Renders every page of every file at D dpi (default 150), N times (default 5), and
-//       prints pages per second and milliseconds per page of the median run.
+//       prints pages per second and milliseconds per page of the median run and the peak
+//       resident memory. With --size, page 1 of each file only, at exactly W by H pixels
+//       (tiled above 5000 pixels).
 //   render_bench memory [--dpi D] FILE
 //       Renders page 1 at D dpi (default 600) and prints the peak resident memory the render
 //       added next to the size of the buffer it returned.
@@ -28,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 struct Options {
   double dpi = 0;
+  int width = 0;  // with height: a fixed output size for page 1
+  int height = 0;
   int runs = 5;
   std::vector<std::string> files;
 };
@@ -61,17 +65,18 @@ RenderPageResult* RenderPage(FPDF_PAGE page, double dpi, int width = 0, int heig
   return RenderPageToByteArray(&request);
 }
 
-// Opens, renders every page of and closes one document; returns the pages rendered.
-int RenderDocument(const std::string& path, double dpi) {
+// Opens, renders and closes one document: every page at `dpi`, or page 1 at the options'
+// fixed size; returns the pages rendered.
+int RenderDocument(const std::string& path, double dpi, const Options& options) {
   unsigned long error = 0;
   FPDF_DOCUMENT document = PDFium_LoadDocument(path.c_str(), nullptr, &error);
   if (!document) return 0;
   int rendered = 0;
-  const int count = PDFium_GetPageCount(document);
+  const int count = options.width > 0 ? 1 : PDFium_GetPageCount(document);
   for (int i = 0; i < count; ++i) {
     FPDF_PAGE page = PDFium_LoadPage(document, i);
     if (!page) continue;
-    RenderPageResult* result = RenderPage(page, dpi);
+    RenderPageResult* result = RenderPage(page, dpi, options.width, options.height);
     if (result) ++rendered;
     FPDFFreeMemory(result);
     PDFium_ClosePage(page);
@@ -87,16 +92,21 @@ int Docs(const Options& options) {
   for (int run = 0; run < options.runs; ++run) {
     const Clock::time_point start = Clock::now();
     pages = 0;
-    for (const std::string& file : options.files) pages += RenderDocument(file, dpi);
+    for (const std::string& file : options.files) pages += RenderDocument(file, dpi, options);
     seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     std::fprintf(stderr, "run %d: %d pages in %.3f s\n", run + 1, pages, seconds.back());
   }
   std::sort(seconds.begin(), seconds.end());
   const double median = seconds[seconds.size() / 2];
-  std::printf("files %zu, pages %d, dpi %.0f, runs %d\n", options.files.size(), pages, dpi,
-              options.runs);
-  std::printf("median %.3f s: %.2f pages/s, %.2f ms/page\n", median, pages / median,
-              1000 * median / std::max(pages, 1));
+  if (options.width > 0) {
+    std::printf("files %zu, pages %d at %d x %d pixels, runs %d\n", options.files.size(), pages,
+                options.width, options.height, options.runs);
+  } else {
+    std::printf("files %zu, pages %d, dpi %.0f, runs %d\n", options.files.size(), pages, dpi,
+                options.runs);
+  }
+  std::printf("median %.3f s: %.2f pages/s, %.2f ms/page; peak resident %.1f MiB\n", median,
+              pages / median, 1000 * median / std::max(pages, 1), PeakRssKb() / 1024.0);
   return 0;
 }
 
@@ -172,7 +182,7 @@ int Huge(const Options& options) {
 
 int Usage(const char* program) {
   std::fprintf(stderr,
-               "usage: %s docs [--dpi D] [--runs N] FILE...\n"
+               "usage: %s docs [--dpi D | --size WxH] [--runs N] FILE...\n"
                "       %s memory [--dpi D] FILE\n"
                "       %s huge FILE\n",
                program, program, program);
@@ -188,6 +198,11 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--dpi") && i + 1 < argc) {
       options.dpi = std::atof(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2 ||
+          options.width <= 0 || options.height <= 0) {
+        return Usage(argv[0]);
+      }
     } else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
       options.runs = std::max(1, std::atoi(argv[++i]));
     } else {

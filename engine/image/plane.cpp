@@ -31,11 +31,13 @@ void BoxReducer::Row(const uint8_t* pixels) {
   }
   // Per output column: the channel sums then the pixel count.
   const int stride = channels + 1;
-  for (int x = 0; x < source_width_; ++x) {
-    uint32_t* sum = &sums_[static_cast<size_t>(x / factor_x_) * stride];
-    const uint8_t* p = pixels + static_cast<size_t>(x) * channels;
+  // Walks the output columns along with the source pixels, `left` pixels before the next.
+  const uint8_t* p = pixels;
+  uint32_t* sum = sums_.data();
+  int left = factor_x_;
+  for (int x = 0; x < source_width_; ++x, p += channels) {
     if (channels == 4) {
-      uint32_t alpha = p[3];
+      const uint32_t alpha = p[3];
       sum[0] += p[0] * alpha;
       sum[1] += p[1] * alpha;
       sum[2] += p[2] * alpha;
@@ -44,6 +46,10 @@ void BoxReducer::Row(const uint8_t* pixels) {
       for (int c = 0; c < channels; ++c) sum[c] += p[c];
     }
     ++sum[channels];
+    if (--left == 0) {
+      left = factor_x_;
+      sum += stride;
+    }
   }
   if (++rows_in_block_ == factor_y_) Emit();
 }

@@ -66,28 +66,68 @@ void SampleConverter::BuildTable() {
   }
 }
 
+namespace {
+
+// Sample `index` of a row packed at `bits` bits a sample (16: two bytes, high first).
+template <int bits>
+uint32_t SampleAt(const uint8_t* row, size_t index) {
+  if constexpr (bits == 8) {
+    return row[index];
+  } else if constexpr (bits == 16) {
+    return (static_cast<uint32_t>(row[2 * index]) << 8) | row[2 * index + 1];
+  } else {
+    constexpr int per_byte = 8 / bits;
+    const int shift = (per_byte - 1 - static_cast<int>(index % per_byte)) * bits;
+    return (row[index / per_byte] >> shift) & ((1u << bits) - 1);
+  }
+}
+
+// Looks each sample of a row up in `table`, whose entries are `channels` bytes long.
+template <int bits, int channels>
+void LookUpRow(const uint8_t* samples, int width, const uint8_t* table, uint8_t* out) {
+  for (int x = 0; x < width; ++x, out += channels) {
+    std::memcpy(out, table + SampleAt<bits>(samples, x) * channels, channels);
+  }
+}
+
+template <int channels>
+void LookUpRow(int bits, const uint8_t* samples, int width, const uint8_t* table, uint8_t* out) {
+  switch (bits) {
+    case 1:
+      return LookUpRow<1, channels>(samples, width, table, out);
+    case 2:
+      return LookUpRow<2, channels>(samples, width, table, out);
+    case 4:
+      return LookUpRow<4, channels>(samples, width, table, out);
+    default:
+      return LookUpRow<8, channels>(samples, width, table, out);
+  }
+}
+
+}  // namespace
+
 uint32_t SampleConverter::Sample(const uint8_t* row, size_t index) const {
   switch (format_.bits) {
     case 1:
-      return (row[index >> 3] >> (7 - (index & 7))) & 1;
+      return SampleAt<1>(row, index);
     case 2:
-      return (row[index >> 2] >> (6 - 2 * (index & 3))) & 3;
+      return SampleAt<2>(row, index);
     case 4:
-      return (row[index >> 1] >> (4 - 4 * (index & 1))) & 15;
+      return SampleAt<4>(row, index);
     case 8:
-      return row[index];
+      return SampleAt<8>(row, index);
     default:
-      return (static_cast<uint32_t>(row[2 * index]) << 8) | row[2 * index + 1];
+      return SampleAt<16>(row, index);
   }
 }
 
 void SampleConverter::Row(const uint8_t* samples) {
   const int width = format_.width;
   if (!table_.empty()) {
-    uint8_t* out = pixels_.data();
-    for (int x = 0; x < width; ++x, out += out_channels_) {
-      const uint8_t* entry = &table_[static_cast<size_t>(Sample(samples, x)) * out_channels_];
-      std::memcpy(out, entry, out_channels_);
+    if (out_channels_ == 4) {
+      LookUpRow<4>(format_.bits, samples, width, table_.data(), pixels_.data());
+    } else {
+      LookUpRow<1>(format_.bits, samples, width, table_.data(), pixels_.data());
     }
   } else if (mask_) {
     const float max_value = static_cast<float>((1u << format_.bits) - 1);
@@ -120,18 +160,23 @@ void SampleConverter::ConvertGeneral(const uint8_t* samples) {
   }
   uint8_t* out = pixels_.data();
   const uint8_t* rgb = rgb_.data();
-  size_t index = 0;
   for (int x = 0; x < width; ++x, out += 4, rgb += 3) {
     out[0] = rgb[0];
     out[1] = rgb[1];
     out[2] = rgb[2];
-    bool keyed = !color_key_.empty();
+    out[3] = 255;
+  }
+  if (color_key_.empty()) return;
+  // Pixels whose every component lies in its key range are transparent.
+  size_t index = 0;
+  for (int x = 0; x < width; ++x) {
+    bool keyed = true;
     for (int c = 0; c < components; ++c, ++index) {
       if (!keyed) continue;
-      int raw = static_cast<int>(Sample(samples, index));
+      const int raw = static_cast<int>(Sample(samples, index));
       keyed = raw >= color_key_[2 * c] && raw <= color_key_[2 * c + 1];
     }
-    out[3] = keyed ? 0 : 255;
+    if (keyed) pixels_[static_cast<size_t>(x) * 4 + 3] = 0;
   }
 }
 

@@ -33,6 +33,23 @@ uint8_t Mix(uint32_t old_byte, uint32_t new_byte, uint32_t alpha) {
   return static_cast<uint8_t>((old_byte * (255 - alpha) + new_byte * alpha) / 255);
 }
 
+// Writes `count` copies of the `size`-byte pixel at `out`: one byte value by memset, else by
+// doubling what is written already, so that the copying runs in wide moves.
+void FillPixels(uint8_t* out, size_t count, const uint8_t* pixel, size_t size) {
+  if (count == 0) return;
+  if (std::all_of(pixel + 1, pixel + size, [&](uint8_t b) { return b == pixel[0]; })) {
+    std::memset(out, pixel[0], count * size);
+    return;
+  }
+  std::memcpy(out, pixel, size);
+  const size_t total = count * size;
+  for (size_t done = size; done < total;) {
+    const size_t n = std::min(done, total - done);
+    std::memcpy(out + done, out, n);
+    done += n;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<Bitmap> Bitmap::Create(int width, int height, int format, void* buffer,
@@ -127,30 +144,21 @@ void Bitmap::CompositeRect(int left, int top, int right, int bottom, uint32_t co
     }
   }
 
+  if (alpha == 255) {
+    const uint8_t pixel[4] = {format_ == Format::kGray ? Gray(r, g, b) : static_cast<uint8_t>(c0),
+                              static_cast<uint8_t>(c1), static_cast<uint8_t>(c2), 255};
+    // Rows that follow one another without a gap are filled as one run.
+    if (left == 0 && right == width_ && stride_ == count * bpp) {
+      FillPixels(row(top), count * static_cast<size_t>(bottom - top), pixel, bpp);
+      return;
+    }
+    for (int y = top; y < bottom; ++y) {
+      FillPixels(row(y) + static_cast<size_t>(left) * bpp, count, pixel, bpp);
+    }
+    return;
+  }
   for (int y = top; y < bottom; ++y) {
     uint8_t* p = row(y) + static_cast<size_t>(left) * bpp;
-    if (alpha == 255) {
-      switch (format_) {
-        case Format::kGray:
-          std::memset(p, Gray(r, g, b), count);
-          break;
-        case Format::kBgr:
-          for (size_t i = 0; i < count; ++i, p += 3) {
-            p[0] = static_cast<uint8_t>(c0);
-            p[1] = static_cast<uint8_t>(c1);
-            p[2] = static_cast<uint8_t>(c2);
-          }
-          break;
-        case Format::kBgrx:
-        case Format::kBgra: {
-          const uint8_t pixel[4] = {static_cast<uint8_t>(c0), static_cast<uint8_t>(c1),
-                                    static_cast<uint8_t>(c2), 255};
-          for (size_t i = 0; i < count; ++i, p += 4) std::memcpy(p, pixel, 4);
-          break;
-        }
-      }
-      continue;
-    }
     switch (format_) {
       case Format::kGray: {
         const uint8_t gray = Gray(r, g, b);

@@ -15,15 +15,76 @@ BitmapCanvas::BitmapCanvas(Bitmap& bitmap, bool rgb_order, bool grayscale, bool 
 
 geom::IntRect BitmapCanvas::bounds() const { return {0, 0, bitmap_.width(), bitmap_.height()}; }
 
+namespace {
+
+// Composites colour `px` at opacity `alpha` (1 to 255) onto one pixel of a colour format:
+// with an alpha byte (BGRA) or without (BGR; BGRx when `padded`, whose fourth byte is set
+// opaque). Always inlined: the compositing loops live on it.
+template <bool with_alpha, bool padded>
+[[gnu::always_inline]] inline void StorePixel(uint8_t* dst, const uint8_t* px, int alpha, int red,
+                                              int blue) {
+  if (with_alpha) {
+    const int backdrop_alpha = dst[3];
+    if (backdrop_alpha == 0 || alpha == 255) {
+      dst[red] = px[0];
+      dst[1] = px[1];
+      dst[blue] = px[2];
+      dst[3] = static_cast<uint8_t>(alpha);
+      return;
+    }
+    // Over an opaque backdrop the result stays opaque and the colour weight is alpha.
+    if (backdrop_alpha != 255) {
+      const int out_alpha = alpha + backdrop_alpha - Div255(alpha * backdrop_alpha);
+      const int weight = alpha * 255 / out_alpha;
+      dst[red] = static_cast<uint8_t>(Div255(px[0] * weight + dst[red] * (255 - weight)));
+      dst[1] = static_cast<uint8_t>(Div255(px[1] * weight + dst[1] * (255 - weight)));
+      dst[blue] = static_cast<uint8_t>(Div255(px[2] * weight + dst[blue] * (255 - weight)));
+      dst[3] = static_cast<uint8_t>(out_alpha);
+      return;
+    }
+  }
+  dst[red] = static_cast<uint8_t>(Div255(dst[red] * (255 - alpha) + px[0] * alpha));
+  dst[1] = static_cast<uint8_t>(Div255(dst[1] * (255 - alpha) + px[1] * alpha));
+  dst[blue] = static_cast<uint8_t>(Div255(dst[blue] * (255 - alpha) + px[2] * alpha));
+  if (with_alpha || padded) dst[3] = 255;
+}
+
+// Normal compositing into a colour format of `bpp` bytes: the loop the renderer spends
+// most of its time in, without the choices of other modes.
+template <int bpp, bool with_alpha, typename Source>
+void CompositeNormal(uint8_t* dst, int len, const uint8_t* covers, int red, int blue,
+                     Source source) {
+  for (int i = 0; i < len; ++i, dst += bpp) {
+    uint8_t px[3];
+    int alpha;
+    source(i, px, &alpha);
+    if (covers) alpha = Div255(alpha * covers[i]);
+    if (alpha != 0) StorePixel<with_alpha, bpp == 4>(dst, px, alpha, red, blue);
+  }
+}
+
+}  // namespace
+
 // `source(i, px, &alpha)` writes pixel i's RGB into px and its opacity (before coverage)
 // into alpha.
 template <typename Source>
 void BitmapCanvas::Composite(int x, int y, int len, const uint8_t* covers, page::BlendMode blend,
                              Source source) {
   const Format format = bitmap_.format();
+  const bool normal = blend == page::BlendMode::kNormal;
+  if (normal && !grayscale_ && format != Format::kGray) {
+    uint8_t* dst = bitmap_.row(y) + static_cast<size_t>(x) * bitmap_.bytes_per_pixel();
+    if (format == Format::kBgra) {
+      CompositeNormal<4, true>(dst, len, covers, red_, blue_, source);
+    } else if (format == Format::kBgrx) {
+      CompositeNormal<4, false>(dst, len, covers, red_, blue_, source);
+    } else {
+      CompositeNormal<3, false>(dst, len, covers, red_, blue_, source);
+    }
+    return;
+  }
   const int bpp = bitmap_.bytes_per_pixel();
   uint8_t* dst = bitmap_.row(y) + static_cast<size_t>(x) * bpp;
-  const bool normal = blend == page::BlendMode::kNormal;
   for (int i = 0; i < len; ++i, dst += bpp) {
     uint8_t px[3];
     int alpha;
@@ -40,32 +101,18 @@ void BitmapCanvas::Composite(int x, int y, int len, const uint8_t* covers, page:
       dst[0] = static_cast<uint8_t>(Div255(dst[0] * (255 - alpha) + px[0] * alpha));
       continue;
     }
-    const int backdrop_alpha = format == Format::kBgra ? dst[3] : 255;
     if (!normal) {
       const uint8_t back[3] = {dst[red_], dst[1], dst[blue_]};
-      BlendColor(blend, back, backdrop_alpha, px);
+      BlendColor(blend, back, format == Format::kBgra ? dst[3] : 255, px);
       if (grayscale_) px[0] = px[1] = px[2] = GrayOf(px[0], px[1], px[2]);
     }
     if (format == Format::kBgra) {
-      if (backdrop_alpha == 0 || alpha == 255) {
-        dst[red_] = px[0];
-        dst[1] = px[1];
-        dst[blue_] = px[2];
-        dst[3] = static_cast<uint8_t>(alpha);
-        continue;
-      }
-      const int out_alpha = alpha + backdrop_alpha - Div255(alpha * backdrop_alpha);
-      const int weight = alpha * 255 / out_alpha;
-      dst[red_] = static_cast<uint8_t>(Div255(px[0] * weight + dst[red_] * (255 - weight)));
-      dst[1] = static_cast<uint8_t>(Div255(px[1] * weight + dst[1] * (255 - weight)));
-      dst[blue_] = static_cast<uint8_t>(Div255(px[2] * weight + dst[blue_] * (255 - weight)));
-      dst[3] = static_cast<uint8_t>(out_alpha);
-      continue;
+      StorePixel<true, true>(dst, px, alpha, red_, blue_);
+    } else if (format == Format::kBgrx) {
+      StorePixel<false, true>(dst, px, alpha, red_, blue_);
+    } else {
+      StorePixel<false, false>(dst, px, alpha, red_, blue_);
     }
-    dst[red_] = static_cast<uint8_t>(Div255(dst[red_] * (255 - alpha) + px[0] * alpha));
-    dst[1] = static_cast<uint8_t>(Div255(dst[1] * (255 - alpha) + px[1] * alpha));
-    dst[blue_] = static_cast<uint8_t>(Div255(dst[blue_] * (255 - alpha) + px[2] * alpha));
-    if (format == Format::kBgrx) dst[3] = 255;
   }
 }
 

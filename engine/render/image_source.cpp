@@ -48,10 +48,20 @@ void ImageSource::Sample(double u, double v, uint8_t* out) const {
   const uint8_t* p01 = pixels + (static_cast<size_t>(y0) * w + x1) * 4;
   const uint8_t* p10 = pixels + (static_cast<size_t>(y1) * w + x0) * 4;
   const uint8_t* p11 = pixels + (static_cast<size_t>(y1) * w + x1) * 4;
-  // Interpolate premultiplied, so that transparent texels do not bleed their colour.
-  int64_t premul[4] = {0, 0, 0, 0};
   const int weights[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
   const uint8_t* corners[4] = {p00, p01, p10, p11};
+  if ((p00[3] & p01[3] & p10[3] & p11[3]) == 255) {
+    // Opaque texels: the premultiplied sums below reduce to plain weighted sums.
+    for (int c = 0; c < 3; ++c) {
+      const int sum =
+          weights[0] * p00[c] + weights[1] * p01[c] + weights[2] * p10[c] + weights[3] * p11[c];
+      out[c] = static_cast<uint8_t>(sum >> 16);
+    }
+    out[3] = 255;
+    return;
+  }
+  // Interpolate premultiplied, so that transparent texels do not bleed their colour.
+  int64_t premul[4] = {0, 0, 0, 0};
   for (int k = 0; k < 4; ++k) {
     const int64_t wa = static_cast<int64_t>(weights[k]) * corners[k][3];
     for (int c = 0; c < 3; ++c) premul[c] += corners[k][c] * wa / 255;

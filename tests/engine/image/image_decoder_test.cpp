@@ -293,6 +293,22 @@ TEST(ImageDecoderTest, ReducesHugeImagesDrawnSmall) {
   EXPECT_EQ(wide->height, 4);
 }
 
+TEST(ImageDecoderTest, ReductionAveragesAShorterLastBlock) {
+  ImageFixture fixture;
+  // Five samples in blocks of two: the last block holds one sample alone.
+  QPDFObjectHandle image =
+      fixture.Stream("/Width 5 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                     Bytes({0, 100, 200, 50, 255}));
+  DecodeOptions options;
+  options.max_width = 2;
+  options.max_height = 1;
+  auto reduced = fixture.Decode(image, options);
+  ASSERT_NE(reduced, nullptr);
+  EXPECT_EQ(reduced->width, 3);
+  EXPECT_EQ(GreyRow(*reduced, 0), (std::vector<int>{50, 125, 255}));
+  EXPECT_EQ(AlphaRow(*reduced, 0), (std::vector<int>{255, 255, 255}));
+}
+
 TEST(ImageDecoderTest, TruncatedDataKeepsTheRowsThatArrived) {
   ImageFixture fixture;
   auto decoded = fixture.Decode(fixture.Stream(

@@ -1,0 +1,226 @@
+// The system font index: FreeType's view of every face in the font folders, Type 1 files
+// opened on demand.
+#include "engine/font/system_font_index.h"
+
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <tuple>
+
+#include "engine/font/type1_header.h"
+
+namespace engine::font {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kFontFolders[] = {"/usr/share/fonts", "/usr/share/X11/fonts/Type1",
+                                    "/usr/share/X11/fonts/TTF", "/usr/local/share/fonts"};
+// Bounds on what one scan reads, against unusual installations.
+constexpr size_t kMaxFiles = 20000;
+constexpr long kMaxFacesPerFile = 64;
+constexpr int kType1Rank = 2;
+
+bool Contains(const std::string& haystack, const char* needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+int FormatRank(const fs::path& path) {
+  std::string ext = NormalizeFontName(path.extension().string());
+  if (ext == "otf" || ext == "ttf") return 0;
+  if (ext == "ttc" || ext == "otc") return 1;
+  if (ext == "t1" || ext == "pfb" || ext == "pfa") return kType1Rank;
+  return -1;
+}
+
+void AddFace(FT_Face face, const std::string& path, long index, int rank,
+             std::vector<IndexedFace>* faces) {
+  if (!FT_IS_SCALABLE(face)) return;
+  IndexedFace f;
+  f.path = path;
+  f.index = index;
+  f.format_rank = rank;
+  const char* ps = FT_Get_Postscript_Name(face);
+  f.postscript = NormalizeFontName(ps ? ps : "");
+  f.family = NormalizeFontName(face->family_name ? face->family_name : "");
+  std::string style = NormalizeFontName(face->style_name ? face->style_name : "");
+  f.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0 || Contains(style, "bold");
+  f.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0 || Contains(style, "italic") ||
+             Contains(style, "oblique");
+  f.fixed = FT_IS_FIXED_WIDTH(face) != 0;
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF && os2->panose[0] == 2) {
+    f.serif = os2->panose[1] >= 2 && os2->panose[1] <= 10;
+  } else {
+    f.serif = (Contains(f.family, "serif") && !Contains(f.family, "sansserif")) ||
+              Contains(f.family, "roman") || Contains(f.family, "times");
+  }
+  bool has_unicode = false;
+  for (int i = 0; i < face->num_charmaps; ++i) {
+    FT_CharMap cmap = face->charmaps[i];
+    if (cmap->encoding == FT_ENCODING_UNICODE) has_unicode = true;
+    if (cmap->platform_id == 3 && cmap->encoding_id == 0) f.symbolic = true;
+  }
+  if (has_unicode && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
+    if (FT_Get_Char_Index(face, 0x4E2D) && FT_Get_Char_Index(face, 0x6587)) f.coverage |= kCoverHan;
+    if (FT_Get_Char_Index(face, 0x3042)) f.coverage |= kCoverKana;
+    if (FT_Get_Char_Index(face, 0xAC00)) f.coverage |= kCoverHangul;
+  }
+  faces->push_back(std::move(f));
+}
+
+void SortByPath(std::vector<IndexedFace>* faces) {
+  std::sort(faces->begin(), faces->end(), [](const IndexedFace& a, const IndexedFace& b) {
+    return std::tie(a.path, a.index) < std::tie(b.path, b.index);
+  });
+}
+
+}  // namespace
+
+std::string NormalizeFontName(std::string_view name) {
+  std::string out;
+  for (char c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+  }
+  return out;
+}
+
+SystemFontIndex& SystemFontIndex::Get() {
+  static std::once_flag once;
+  static std::unique_ptr<SystemFontIndex> index;
+  std::call_once(once, [] {
+    index = std::make_unique<SystemFontIndex>(
+        std::vector<std::string>(std::begin(kFontFolders), std::end(kFontFolders)));
+  });
+  return *index;
+}
+
+SystemFontIndex::SystemFontIndex(const std::vector<std::string>& folders) {
+  if (FT_Init_FreeType(&library_) != 0) {
+    library_ = nullptr;
+    return;
+  }
+  size_t files = 0;
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) continue;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator() && files < kMaxFiles; it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      const int rank = FormatRank(it->path());
+      if (rank < 0) continue;
+      ++files;
+      std::string path = it->path().string();
+      const std::optional<Type1Names> names =
+          rank == kType1Rank ? ReadType1NamesFromFile(path) : std::nullopt;
+      if (names) {
+        pending_.push_back({std::move(path), rank, NormalizeFontName(names->font_name),
+                            NormalizeFontName(names->family)});
+      } else {
+        Open(path, rank);
+      }
+    }
+  }
+  // Scan order depends on the file system; sort for reproducible choices.
+  SortByPath(&faces_);
+  std::sort(pending_.begin(), pending_.end(),
+            [](const PendingFile& a, const PendingFile& b) { return a.path < b.path; });
+}
+
+SystemFontIndex::~SystemFontIndex() {
+  if (library_) FT_Done_FreeType(library_);
+}
+
+void SystemFontIndex::Open(const std::string& path, int rank) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) return;
+  const long count = std::min<long>(face->num_faces, kMaxFacesPerFile);
+  AddFace(face, path, 0, rank, &faces_);
+  FT_Done_Face(face);
+  for (long i = 1; i < count; ++i) {
+    if (FT_New_Face(library_, path.c_str(), i, &face) != 0) continue;
+    AddFace(face, path, i, rank, &faces_);
+    FT_Done_Face(face);
+  }
+}
+
+template <typename Wanted>
+void SystemFontIndex::OpenPending(Wanted wanted) {
+  if (std::none_of(pending_.begin(), pending_.end(), wanted)) return;
+  std::vector<PendingFile> kept;
+  for (PendingFile& file : pending_) {
+    if (wanted(file)) {
+      Open(file.path, file.format_rank);
+    } else {
+      kept.push_back(std::move(file));
+    }
+  }
+  pending_ = std::move(kept);
+  SortByPath(&faces_);
+}
+
+template <typename Matches, typename Better, typename MayMatch>
+const IndexedFace* SystemFontIndex::Best(Matches matches, Better better, MayMatch may_match) {
+  auto search = [&] {
+    const IndexedFace* best = nullptr;
+    for (const IndexedFace& f : faces_) {
+      if (matches(f) && (!best || better(f, *best))) best = &f;
+    }
+    return best;
+  };
+  const IndexedFace* best = search();
+  // Every preference puts the format first, so only a pending file of a format no worse
+  // than the best face's can do better.
+  const int limit = best ? best->format_rank : INT_MAX;
+  const size_t before = pending_.size();
+  OpenPending(
+      [&](const PendingFile& file) { return file.format_rank <= limit && may_match(file); });
+  return pending_.size() == before ? best : search();
+}
+
+const IndexedFace* SystemFontIndex::ByPostScript(const std::string& name) {
+  return Best([&](const IndexedFace& f) { return f.postscript == name; },
+              [](const IndexedFace& f, const IndexedFace& best) {
+                return f.format_rank < best.format_rank;
+              },
+              [&](const PendingFile& file) { return file.postscript == name; });
+}
+
+const IndexedFace* SystemFontIndex::ByFamily(const std::string& family, bool bold, bool italic) {
+  // Style mismatches weigh less than one format step.
+  auto score = [&](const IndexedFace& f) {
+    return (f.bold != bold) * 4 + (f.italic != italic) * 2 + f.format_rank * 8;
+  };
+  return Best([&](const IndexedFace& f) { return f.family == family; },
+              [&](const IndexedFace& f, const IndexedFace& best) { return score(f) < score(best); },
+              [&](const PendingFile& file) { return file.family == family; });
+}
+
+const IndexedFace* SystemFontIndex::ByCoverage(uint32_t need) {
+  // Clear text tells nothing of coverage: any pending file may cover.
+  return Best([&](const IndexedFace& f) { return (f.coverage & need) == need; },
+              [](const IndexedFace& f, const IndexedFace& best) {
+                return f.format_rank < best.format_rank;
+              },
+              [](const PendingFile&) { return true; });
+}
+
+const IndexedFace* SystemFontIndex::First() {
+  while (!pending_.empty() && (faces_.empty() || pending_.front().path < faces_.front().path)) {
+    const PendingFile file = std::move(pending_.front());
+    pending_.erase(pending_.begin());
+    Open(file.path, file.format_rank);
+    SortByPath(&faces_);
+  }
+  return faces_.empty() ? nullptr : &faces_.front();
+}
+
+}  // namespace engine::font
