@@ -15,6 +15,7 @@
 #include "engine/render/glyph_cache.h"
 #include "engine/render/image_cache.h"
 #include "engine/render/image_source.h"
+#include "engine/render/knockout_alpha_canvas.h"
 #include "engine/render/layer.h"
 #include "engine/render/rasterizer.h"
 #include "engine/render/shading/pattern_source.h"
@@ -89,6 +90,37 @@ bool IsGraySpace(doc::Document& document, QPDFObjectHandle group,
   return family == color::Family::kDeviceGray || family == color::Family::kCalGray ||
          family == color::Family::kICCBased;
 }
+
+// Whether an image carries a soft mask of its own (SMask, SMaskInData), which replaces the
+// graphics state's.
+bool HasOwnSoftMask(const page::ImageObject& object) {
+  QPDFObjectHandle image = object.image;
+  QPDFObjectHandle dict = image.isStream() ? image.getDict() : image;
+  return dict.isDictionary() && (dict.hasKey("/SMask") || dict.getKey("/SMaskInData").isNumber());
+}
+
+// Puts back the canvas and the soft mask mode that drawing one object changed, also when
+// the drawing ends in an exception.
+class CanvasRestorer {
+ public:
+  CanvasRestorer(Canvas*& canvas, bool& mask_as_opacity)
+      : canvas_(canvas),
+        saved_canvas_(canvas),
+        mask_as_opacity_(mask_as_opacity),
+        saved_mask_as_opacity_(mask_as_opacity) {}
+  ~CanvasRestorer() {
+    canvas_ = saved_canvas_;
+    mask_as_opacity_ = saved_mask_as_opacity_;
+  }
+  CanvasRestorer(const CanvasRestorer&) = delete;
+  CanvasRestorer& operator=(const CanvasRestorer&) = delete;
+
+ private:
+  Canvas*& canvas_;
+  Canvas* saved_canvas_;
+  bool& mask_as_opacity_;
+  bool saved_mask_as_opacity_;
+};
 
 // A clip node of one rectangle given in a space that `m` maps to page space.
 std::shared_ptr<const page::ClipNode> RectClip(const geom::Rect& rect, const geom::Matrix& m) {
@@ -186,7 +218,7 @@ std::shared_ptr<const ClipRegion> PageRenderer::ClipFor(const page::GraphicsStat
 std::shared_ptr<const ClipRegion> PageRenderer::RegionFor(const page::GraphicsState& state,
                                                           bool with_soft_mask) {
   std::shared_ptr<const ClipRegion> clip = ClipFor(state);
-  if (!with_soft_mask || !state.soft_mask || clip->IsEmpty()) return clip;
+  if (!with_soft_mask || soft_mask_as_opacity_ || !state.soft_mask || clip->IsEmpty()) return clip;
   const auto key = std::make_pair(state.clip.get(), state.soft_mask.get());
   auto it = masked_clips_.find(key);
   if (it != masked_clips_.end()) return it->second;
@@ -406,6 +438,25 @@ bool PageRenderer::IsHidden(const page::PageObject& object) {
 void PageRenderer::DrawObject(const page::PageObject& object) {
   if (!object.state || IsHidden(object)) return;
   const page::PageObject::Type type = object.type();
+  const page::GraphicsState& state = *object.state;
+  // In a knockout group the object's shape decides how much of earlier objects it replaces:
+  // with AIS its alpha and soft mask are shape; without it the soft mask is opacity and is
+  // applied apart from the clip. An image's own soft mask replaces the state's.
+  CanvasRestorer restorer(canvas_, soft_mask_as_opacity_);
+  std::optional<KnockoutAlphaCanvas> knockout_canvas;
+  std::shared_ptr<const MaskValues> opacity_mask;
+  OpacityMask opacity;
+  if (canvas_->Knockout() && (state.alpha_is_shape || state.soft_mask)) {
+    if (!state.alpha_is_shape && state.soft_mask &&
+        !(type == page::PageObject::Type::kImage &&
+          HasOwnSoftMask(static_cast<const page::ImageObject&>(object)))) {
+      opacity_mask = SoftMaskFor(*state.soft_mask);
+    }
+    if (opacity_mask) opacity = {opacity_mask->box, &opacity_mask->values, opacity_mask->outside};
+    knockout_canvas.emplace(*canvas_, state.alpha_is_shape, opacity_mask ? &opacity : nullptr);
+    canvas_ = &*knockout_canvas;
+  }
+  soft_mask_as_opacity_ = opacity_mask != nullptr;
   // A group carries its soft mask to the layer it is composited from; an image with a
   // soft mask of its own ignores the graphics state's, so DrawImage applies it itself.
   const std::shared_ptr<const ClipRegion> clip =
@@ -666,12 +717,7 @@ PageRenderer::ContentTraits PageRenderer::TraitsOf(const page::PageObjectList& o
       traits.transparent = true;
     }
     if (object->type() == page::PageObject::Type::kImage) {
-      QPDFObjectHandle image = static_cast<const page::ImageObject&>(*object).image;
-      QPDFObjectHandle dict = image.isStream() ? image.getDict() : image;
-      if (dict.isDictionary() &&
-          (dict.hasKey("/SMask") || dict.getKey("/SMaskInData").isNumber())) {
-        traits.transparent = true;
-      }
+      if (HasOwnSoftMask(static_cast<const page::ImageObject&>(*object))) traits.transparent = true;
     } else if (object->type() == page::PageObject::Type::kForm) {
       const auto& form = static_cast<const page::FormObject&>(*object);
       const ContentTraits& inner = FormTraits(form, depth + 1);

@@ -44,10 +44,10 @@ struct Form {
 };
 
 // A page showing `content`; forms[i] is /Fm<i> (object 20 + i). Page and forms share the
-// resources: graphics states /Op6 (ca 0.6), /Normal6, /Multiply6, /Difference6, /Screen6
-// (that blend mode with ca 0.6), /Difference and /Multiply (opaque), and /Mask, a
-// luminosity soft mask whose group is /Fm<mask_form>. `page_entries` go into the page
-// dictionary.
+// resources: graphics states /Op6 (ca 0.6), /Op6Shape (ca 0.6 with AIS), /Normal6, /Multiply6,
+// /Difference6, /Screen6 (that blend mode with ca 0.6), /Difference and /Multiply (opaque), and
+// /Mask, a luminosity soft mask whose group is /Fm<mask_form> (/MaskShape: the same with AIS).
+// `page_entries` go into the page dictionary.
 std::string Document(const std::string& content, const std::vector<Form>& forms, int mask_form = -1,
                      const std::string& page_entries = "") {
   std::string xobjects;
@@ -55,13 +55,15 @@ std::string Document(const std::string& content, const std::vector<Form>& forms,
     xobjects += "/Fm" + std::to_string(i) + " " + std::to_string(20 + i) + " 0 R ";
   }
   std::string states =
-      "/Op6 << /ca 0.6 >> /Difference << /BM /Difference >> /Multiply << /BM /Multiply >> ";
+      "/Op6 << /ca 0.6 >> /Op6Shape << /ca 0.6 /AIS true >> /Difference << /BM /Difference >> "
+      "/Multiply << /BM /Multiply >> ";
   for (const char* mode : {"Normal", "Multiply", "Difference", "Screen"}) {
     states += "/" + std::string(mode) + "6 << /ca 0.6 /BM /" + mode + " >> ";
   }
   if (mask_form >= 0) {
-    states +=
-        "/Mask << /SMask << /S /Luminosity /G " + std::to_string(20 + mask_form) + " 0 R >> >> ";
+    const std::string mask =
+        "/SMask << /S /Luminosity /G " + std::to_string(20 + mask_form) + " 0 R >> ";
+    states += "/Mask << " + mask + ">> /MaskShape << /AIS true " + mask + ">> ";
   }
   testing_support::PdfBuilder builder = testing_support::PdfBuilder::WithPages(
       {"/MediaBox [0 0 40 40] /Contents 10 0 R /Resources 11 0 R " + page_entries});
@@ -230,6 +232,34 @@ TEST(TransparencyGroupTest, GroupInKnockoutGroupIsOneObject) {
   ExpectPixel(rgb, kOnlyB, {31, 61, 153}, "B and G");
   ExpectPixel(rgb, only_g, {153, 153, 153}, "G only");
   ExpectPixel(rgb, kOutside, {204, 153, 51}, "outside");
+}
+
+// A knockout group holding opaque A, then B through a constant alpha or a soft mask of 0.6.
+// As opacity (AIS false) the 0.6 is how much B covers the group's initial backdrop, and B
+// replaces A in the overlap: 0.6B + 0.4P. As shape (AIS true) it is how much of A that B
+// replaces: 0.4A + 0.6B = (133, 82, 194), opaque. Where B is alone both give 0.6B + 0.4P.
+TEST(TransparencyGroupTest, KnockoutGroupAlphaIsShape) {
+  const struct {
+    const char* state;
+    Rgb both;
+  } kCases[] = {
+      {"/Op6", {112, 122, 173}},
+      {"/Op6Shape", {133, 82, 194}},
+      {"/Mask", {112, 122, 173}},
+      {"/MaskShape", {133, 82, 194}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.state);
+    const std::vector<uint8_t> rgb = Render(Document(
+        std::string(kPaper) + " /Fm0 Do",
+        {{GroupEntries(true, true), std::string(kSquareA) + " " + c.state + " gs " + kSquareB},
+         {GroupEntries(true, false), "0.6 g 0 0 40 40 re f"}},
+        1));
+    ExpectPixel(rgb, kOnlyA, {255, 51, 102}, "A only");
+    ExpectPixel(rgb, kBoth, c.both, "overlap");
+    ExpectPixel(rgb, kOnlyB, {112, 122, 173}, "B only");
+    ExpectPixel(rgb, kOutside, {204, 153, 51}, "outside");
+  }
 }
 
 // A group showing B over the whole page, masked by a luminosity soft mask over a black
