@@ -26,7 +26,8 @@ void KnockoutAlphaCanvas::PaintColor(int x, int y, int len, const uint8_t* cover
     target_.PaintColor(x, y, len, covers_.data(), color, blend);
     return;
   }
-  if (!mask_) {
+  // No opacity stays none under any mask, and still knocks out.
+  if (!mask_ || color.a == 0) {
     target_.PaintColor(x, y, len, covers, color, blend);
     return;
   }

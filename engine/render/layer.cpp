@@ -86,9 +86,29 @@ void Layer::Composite(int x, int y, int len, const uint8_t* covers, page::BlendM
 
 void Layer::PaintColor(int x, int y, int len, const uint8_t* covers, Rgba color,
                        page::BlendMode blend) {
-  if (color.a == 0) return;
+  if (color.a == 0) {
+    if (knockout_) KnockOut(x, y, len, covers);
+    return;
+  }
   if (gray_) color.r = color.g = color.b = GrayOf(color.r, color.g, color.b);
   Composite(x, y, len, covers, blend, ConstantColorSource{color});
+}
+
+void Layer::KnockOut(int x, int y, int len, const uint8_t* covers) {
+  const size_t start = Offset(x, y);
+  uint8_t* dst = &pixels_[start];
+  uint8_t* group_alpha = group_alpha_.empty() ? nullptr : &group_alpha_[start / 4];
+  const uint8_t* initial = initial_.empty() ? nullptr : &initial_[start];
+  for (int i = 0; i < len; ++i, dst += 4) {
+    const int shape = covers ? covers[i] : 255;
+    if (shape == 0) continue;
+    const int keep = 255 - shape;
+    for (int c = 0; c < 4; ++c) {
+      dst[c] =
+          static_cast<uint8_t>(Div255(dst[c] * keep + (initial ? initial[4 * i + c] : 0) * shape));
+    }
+    if (group_alpha) group_alpha[i] = static_cast<uint8_t>(Div255(group_alpha[i] * keep));
+  }
 }
 
 void Layer::PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,

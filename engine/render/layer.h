@@ -1,7 +1,8 @@
 // An offscreen canvas of premultiplied RGBA pixels over a device rectangle: transparency
 // groups and soft masks are drawn into one and then composited back. A group's layer starts
 // transparent (isolated) or from the content beneath it (non-isolated), and in a knockout
-// group each object composites against that initial backdrop instead of earlier objects. A
+// group each object composites against that initial backdrop instead of earlier objects, so
+// that even an object with no opacity knocks out what earlier objects drew beneath it. A
 // group that composites in a grey colour space turns what is painted into it grey.
 #ifndef ENGINE_RENDER_LAYER_H_
 #define ENGINE_RENDER_LAYER_H_
@@ -47,6 +48,10 @@ class Layer : public Canvas {
   void RemoveBackdrop();
 
  private:
+  // Puts the initial backdrop back in proportion to `covers` (null: fully): an object with
+  // shape but no opacity in a knockout group.
+  void KnockOut(int x, int y, int len, const uint8_t* covers);
+
   template <typename Source>
   void Composite(int x, int y, int len, const uint8_t* covers, page::BlendMode blend,
                  Source source);

@@ -369,7 +369,8 @@ bool PageRenderer::MakePaint(const color::Color& color, float alpha,
                              const page::GraphicsState& state, const geom::IntRect& area,
                              Paint* paint, std::unique_ptr<PaintSource>* source) {
   const uint8_t a = color::UnitToByte(alpha);
-  if (a == 0) return false;
+  // In a knockout group an object without opacity still replaces what lies beneath it.
+  if (a == 0 && !canvas_->Knockout()) return false;
   paint->source = nullptr;
   paint->blend = state.blend;
   paint->transfer = state.transfer.get();

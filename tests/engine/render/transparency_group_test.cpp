@@ -44,10 +44,10 @@ struct Form {
 };
 
 // A page showing `content`; forms[i] is /Fm<i> (object 20 + i). Page and forms share the
-// resources: graphics states /Op6 (ca 0.6), /Op6Shape (ca 0.6 with AIS), /Normal6, /Multiply6,
-// /Difference6, /Screen6 (that blend mode with ca 0.6), /Difference and /Multiply (opaque), and
-// /Mask, a luminosity soft mask whose group is /Fm<mask_form> (/MaskShape: the same with AIS).
-// `page_entries` go into the page dictionary.
+// resources: graphics states /Op0 (ca 0), /Op6 (ca 0.6), /Op6Shape (ca 0.6 with AIS), /Normal6,
+// /Multiply6, /Difference6, /Screen6 (that blend mode with ca 0.6), /Difference and /Multiply
+// (opaque), and /Mask, a luminosity soft mask whose group is /Fm<mask_form> (/MaskShape: the same
+// with AIS). `page_entries` go into the page dictionary.
 std::string Document(const std::string& content, const std::vector<Form>& forms, int mask_form = -1,
                      const std::string& page_entries = "") {
   std::string xobjects;
@@ -55,7 +55,8 @@ std::string Document(const std::string& content, const std::vector<Form>& forms,
     xobjects += "/Fm" + std::to_string(i) + " " + std::to_string(20 + i) + " 0 R ";
   }
   std::string states =
-      "/Op6 << /ca 0.6 >> /Op6Shape << /ca 0.6 /AIS true >> /Difference << /BM /Difference >> "
+      "/Op0 << /ca 0 >> /Op6 << /ca 0.6 >> /Op6Shape << /ca 0.6 /AIS true >> /Difference << /BM "
+      "/Difference >> "
       "/Multiply << /BM /Multiply >> ";
   for (const char* mode : {"Normal", "Multiply", "Difference", "Screen"}) {
     states += "/" + std::string(mode) + "6 << /ca 0.6 /BM /" + mode + " >> ";
@@ -259,6 +260,30 @@ TEST(TransparencyGroupTest, KnockoutGroupAlphaIsShape) {
     ExpectPixel(rgb, kBoth, c.both, "overlap");
     ExpectPixel(rgb, kOnlyB, {112, 122, 173}, "B only");
     ExpectPixel(rgb, kOutside, {204, 153, 51}, "outside");
+  }
+}
+
+// In a knockout group an object with no opacity still has its shape: B at ca 0 replaces A
+// with the group's initial backdrop, so the paper shows through in the overlap. A
+// non-isolated group that blends (a multiplied corner) starts from the paper itself.
+TEST(TransparencyGroupTest, KnockoutGroupObjectWithoutOpacityKnocksOut) {
+  const struct {
+    bool isolated;
+    const char* extra;
+  } kCases[] = {
+      {true, ""},
+      {false, ""},
+      {false, " /Multiply gs 0.5 g 0 36 4 4 re f"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.isolated ? "isolated" : "non-isolated") + c.extra);
+    const std::vector<uint8_t> rgb =
+        Render(Document(std::string(kPaper) + " /Fm0 Do",
+                        {{GroupEntries(c.isolated, true),
+                          std::string(kSquareA) + " /Op0 gs " + kSquareB + c.extra}}));
+    ExpectPixel(rgb, kOnlyA, {255, 51, 102}, "A only");
+    ExpectPixel(rgb, kBoth, {204, 153, 51}, "overlap");
+    ExpectPixel(rgb, kOnlyB, {204, 153, 51}, "B only");
   }
 }
 
