@@ -1,6 +1,7 @@
-// Paints into a knockout group's layer with an object's alpha split the way its graphics
-// state says. A knockout layer treats coverage as the object's shape, which decides how much
-// of earlier objects it replaces, and the pixel alpha as its opacity. With alpha-is-shape
+// Paints into a layer that tracks shape (a knockout group, or a group that is one object of
+// one) with an object's alpha split the way its graphics state says. Such a layer treats
+// coverage as the object's shape, which decides how much of earlier objects it replaces, and
+// the pixel alpha as its opacity. With alpha-is-shape
 // (AIS) the constant alpha and soft masks are shape too; without it the soft mask is
 // opacity, not shape, so it comes here apart from the clip.
 #ifndef ENGINE_RENDER_KNOCKOUT_ALPHA_CANVAS_H_
@@ -35,6 +36,7 @@ class KnockoutAlphaCanvas : public Canvas {
     target_.ReadBackdrop(x, y, len, out);
   }
   bool Knockout() const override { return target_.Knockout(); }
+  bool TracksShape() const override { return target_.TracksShape(); }
 
  private:
   // The mask value at device pixel (x, y).

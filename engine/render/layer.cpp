@@ -54,6 +54,7 @@ void Layer::Composite(int x, int y, int len, const uint8_t* covers, page::BlendM
   uint8_t* dst = &pixels_[start];
   uint8_t* group_alpha = group_alpha_.empty() ? nullptr : &group_alpha_[start / 4];
   const uint8_t* initial = initial_.empty() ? nullptr : &initial_[start];
+  uint8_t* group_shape = shape_.empty() ? nullptr : &shape_[start / 4];
   // A local for the pixel loop, whose byte stores could otherwise make it reload the member.
   const bool knockout = knockout_;
   for (int i = 0; i < len; ++i, dst += 4) {
@@ -61,6 +62,10 @@ void Layer::Composite(int x, int y, int len, const uint8_t* covers, page::BlendM
     int opacity;
     source(i, px, &opacity);
     const int shape = covers ? covers[i] : 255;
+    if (group_shape && opacity > 0) {
+      group_shape[i] =
+          static_cast<uint8_t>(group_shape[i] + shape - Div255(group_shape[i] * shape));
+    }
     if (!knockout) {
       const int alpha = Div255(opacity * shape);
       if (alpha == 0) continue;
@@ -99,9 +104,14 @@ void Layer::KnockOut(int x, int y, int len, const uint8_t* covers) {
   uint8_t* dst = &pixels_[start];
   uint8_t* group_alpha = group_alpha_.empty() ? nullptr : &group_alpha_[start / 4];
   const uint8_t* initial = initial_.empty() ? nullptr : &initial_[start];
+  uint8_t* group_shape = shape_.empty() ? nullptr : &shape_[start / 4];
   for (int i = 0; i < len; ++i, dst += 4) {
     const int shape = covers ? covers[i] : 255;
     if (shape == 0) continue;
+    if (group_shape) {
+      group_shape[i] =
+          static_cast<uint8_t>(group_shape[i] + shape - Div255(group_shape[i] * shape));
+    }
     const int keep = 255 - shape;
     for (int c = 0; c < 4; ++c) {
       dst[c] =
@@ -136,6 +146,18 @@ void Layer::ReadStraight(int x, int y, int len, uint8_t* out) const {
       out[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
     }
     out[3] = static_cast<uint8_t>(a);
+  }
+}
+
+void Layer::TrackShape() { shape_.assign(pixels_.size() / 4, 0); }
+
+void Layer::ReadOpacity(int x, int y, int len, uint8_t* out) const {
+  ReadStraight(x, y, len, out);
+  if (shape_.empty()) return;
+  const uint8_t* shape = &shape_[Offset(x, y) / 4];
+  for (int i = 0; i < len; ++i, out += 4) {
+    if (shape[i] > 0)
+      out[3] = static_cast<uint8_t>(std::min(255, (out[3] * 255 + shape[i] / 2) / shape[i]));
   }
 }
 

@@ -35,12 +35,13 @@ constexpr size_t kMaxClipBytes = 128 << 20;
 // straight onto its backdrop.
 constexpr size_t kMaxLayerBytes = size_t{512} << 20;
 
-// Reads a layer's pixels back as straight RGBA, to composite it onto the canvas below.
+// Reads a layer's pixels back as straight RGBA, to composite it onto the canvas below; with
+// the layer's shape tracked the alpha is its opacity, and the shape comes as coverage.
 class LayerSource : public PaintSource {
  public:
   explicit LayerSource(const Layer& layer) : layer_(layer) {}
   void Generate(int x, int y, int length, uint8_t* rgba) const override {
-    layer_.ReadStraight(x, y, length, rgba);
+    layer_.ReadOpacity(x, y, length, rgba);
   }
 
  private:
@@ -440,14 +441,15 @@ void PageRenderer::DrawObject(const page::PageObject& object) {
   if (!object.state || IsHidden(object)) return;
   const page::PageObject::Type type = object.type();
   const page::GraphicsState& state = *object.state;
-  // In a knockout group the object's shape decides how much of earlier objects it replaces:
-  // with AIS its alpha and soft mask are shape; without it the soft mask is opacity and is
+  // In a knockout group the object's shape decides how much of earlier objects it replaces
+  // (so does a group's shape, when the group is one object of a knockout group): with AIS
+  // its alpha and soft mask are shape; without it the soft mask is opacity and is
   // applied apart from the clip. An image's own soft mask replaces the state's.
   CanvasRestorer restorer(canvas_, soft_mask_as_opacity_);
   std::optional<KnockoutAlphaCanvas> knockout_canvas;
   std::shared_ptr<const MaskValues> opacity_mask;
   OpacityMask opacity;
-  if (canvas_->Knockout() && (state.alpha_is_shape || state.soft_mask)) {
+  if (canvas_->TracksShape() && (state.alpha_is_shape || state.soft_mask)) {
     if (!state.alpha_is_shape && state.soft_mask &&
         !(type == page::PageObject::Type::kImage &&
           HasOwnSoftMask(static_cast<const page::ImageObject&>(object)))) {
@@ -814,8 +816,11 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
   // Without blend modes inside, a non-isolated group's result after backdrop removal is the
   // isolated one, so only a blending group starts from the backdrop.
   const bool from_backdrop = !isolated && traits.blends;
-  // A layer's pixels, and with a backdrop its copy and the group's own alpha.
-  const size_t bytes = static_cast<size_t>(box.Width()) * box.Height() * (from_backdrop ? 9 : 4);
+  // One object of a knockout group, or part of one: what it replaces there goes by its shape.
+  const bool shaped = canvas_->TracksShape();
+  // A layer's pixels, with a backdrop its copy and the group's own alpha, and its shape.
+  const size_t bytes = static_cast<size_t>(box.Width()) * box.Height() *
+                       ((from_backdrop ? 9 : 4) + (shaped ? 1 : 0));
   if (*layer_bytes_ + bytes > kMaxLayerBytes) {
     ++depth_;
     Draw(form.objects, resources, form.matrix);
@@ -824,6 +829,7 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
   }
   Layer layer(box, from_backdrop ? canvas_ : nullptr, knockout);
   if (gray) layer.set_gray();
+  if (shaped) layer.TrackShape();
   *layer_bytes_ += bytes;
   Canvas* saved = canvas_;
   canvas_ = &layer;
@@ -839,7 +845,9 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
   paint.source = &source;
   paint.blend = state.blend;
   SpanPainter painter(*canvas_, *region, paint);
-  for (int y = box.top; y < box.bottom; ++y) painter.Span(y, box.left, box.Width(), nullptr);
+  for (int y = box.top; y < box.bottom; ++y) {
+    painter.Span(y, box.left, box.Width(), shaped ? layer.ShapeRow(y) : nullptr);
+  }
 }
 
 }  // namespace engine::render

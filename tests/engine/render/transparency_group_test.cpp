@@ -239,22 +239,25 @@ TEST(TransparencyGroupTest, GroupInKnockoutGroupIsOneObject) {
 // As opacity (AIS false) the 0.6 is how much B covers the group's initial backdrop, and B
 // replaces A in the overlap: 0.6B + 0.4P. As shape (AIS true) it is how much of A that B
 // replaces: 0.4A + 0.6B = (133, 82, 194), opaque. Where B is alone both give 0.6B + 0.4P.
+// B drawn in a group of its own gives that group the same shape and opacity.
 TEST(TransparencyGroupTest, KnockoutGroupAlphaIsShape) {
   const struct {
     const char* state;
+    bool in_group;
     Rgb both;
   } kCases[] = {
-      {"/Op6", {112, 122, 173}},
-      {"/Op6Shape", {133, 82, 194}},
-      {"/Mask", {112, 122, 173}},
-      {"/MaskShape", {133, 82, 194}},
+      {"/Op6", false, {112, 122, 173}},  {"/Op6Shape", false, {133, 82, 194}},
+      {"/Mask", false, {112, 122, 173}}, {"/MaskShape", false, {133, 82, 194}},
+      {"/Op6", true, {112, 122, 173}},   {"/Op6Shape", true, {133, 82, 194}},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.state);
+    SCOPED_TRACE(std::string(c.state) + (c.in_group ? " in a group" : ""));
+    const std::string b = std::string(c.state) + " gs " + kSquareB;
     const std::vector<uint8_t> rgb = Render(Document(
         std::string(kPaper) + " /Fm0 Do",
-        {{GroupEntries(true, true), std::string(kSquareA) + " " + c.state + " gs " + kSquareB},
-         {GroupEntries(true, false), "0.6 g 0 0 40 40 re f"}},
+        {{GroupEntries(true, true), std::string(kSquareA) + " " + (c.in_group ? "/Fm2 Do" : b)},
+         {GroupEntries(true, false), "0.6 g 0 0 40 40 re f"},
+         {GroupEntries(true, false), b}},
         1));
     ExpectPixel(rgb, kOnlyA, {255, 51, 102}, "A only");
     ExpectPixel(rgb, kBoth, c.both, "overlap");
