@@ -24,6 +24,9 @@ void Over(uint8_t* dst, uint8_t px[3], int alpha, page::BlendMode blend) {
   dst[3] = static_cast<uint8_t>(alpha + Div255(backdrop_alpha * keep));
 }
 
+// The union of two coverages or alphas: a + b - a × b.
+uint8_t Union(int a, int b) { return static_cast<uint8_t>(a + b - Div255(a * b)); }
+
 }  // namespace
 
 Layer::Layer(const geom::IntRect& box)
@@ -63,16 +66,14 @@ void Layer::Composite(int x, int y, int len, const uint8_t* covers, page::BlendM
     source(i, px, &opacity);
     const int shape = covers ? covers[i] : 255;
     if (group_shape && opacity > 0) {
-      group_shape[i] =
-          static_cast<uint8_t>(group_shape[i] + shape - Div255(group_shape[i] * shape));
+      group_shape[i] = Union(group_shape[i], shape);
     }
     if (!knockout) {
       const int alpha = Div255(opacity * shape);
       if (alpha == 0) continue;
       Over(dst, px, alpha, blend);
       if (group_alpha) {
-        group_alpha[i] =
-            static_cast<uint8_t>(group_alpha[i] + alpha - Div255(group_alpha[i] * alpha));
+        group_alpha[i] = Union(group_alpha[i], alpha);
       }
       continue;
     }
@@ -109,8 +110,7 @@ void Layer::KnockOut(int x, int y, int len, const uint8_t* covers) {
     const int shape = covers ? covers[i] : 255;
     if (shape == 0) continue;
     if (group_shape) {
-      group_shape[i] =
-          static_cast<uint8_t>(group_shape[i] + shape - Div255(group_shape[i] * shape));
+      group_shape[i] = Union(group_shape[i], shape);
     }
     const int keep = 255 - shape;
     for (int c = 0; c < 4; ++c) {
