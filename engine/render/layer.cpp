@@ -57,7 +57,6 @@ void Layer::Composite(int x, int y, int len, const uint8_t* covers, page::BlendM
   uint8_t* dst = &pixels_[start];
   uint8_t* group_alpha = group_alpha_.empty() ? nullptr : &group_alpha_[start / 4];
   const uint8_t* initial = initial_.empty() ? nullptr : &initial_[start];
-  uint8_t* group_shape = shape_.empty() ? nullptr : &shape_[start / 4];
   // A local for the pixel loop, whose byte stores could otherwise make it reload the member.
   const bool knockout = knockout_;
   for (int i = 0; i < len; ++i, dst += 4) {
@@ -65,9 +64,6 @@ void Layer::Composite(int x, int y, int len, const uint8_t* covers, page::BlendM
     int opacity;
     source(i, px, &opacity);
     const int shape = covers ? covers[i] : 255;
-    if (group_shape && opacity > 0) {
-      group_shape[i] = Union(group_shape[i], shape);
-    }
     if (!knockout) {
       const int alpha = Div255(opacity * shape);
       if (alpha == 0) continue;
@@ -87,6 +83,15 @@ void Layer::Composite(int x, int y, int len, const uint8_t* covers, page::BlendM
     if (group_alpha) {
       group_alpha[i] = static_cast<uint8_t>(Div255(group_alpha[i] * keep + opacity * shape));
     }
+  }
+  if (shape_.empty()) return;
+  // The group's shape takes in what the object covers, wherever it paints.
+  uint8_t* group_shape = &shape_[start / 4];
+  for (int i = 0; i < len; ++i) {
+    uint8_t px[3];
+    int opacity;
+    source(i, px, &opacity);
+    if (opacity > 0) group_shape[i] = Union(group_shape[i], covers ? covers[i] : 255);
   }
 }
 

@@ -41,7 +41,11 @@ class LayerSource : public PaintSource {
  public:
   explicit LayerSource(const Layer& layer) : layer_(layer) {}
   void Generate(int x, int y, int length, uint8_t* rgba) const override {
-    layer_.ReadOpacity(x, y, length, rgba);
+    if (layer_.ShapeRow(y)) {
+      layer_.ReadOpacity(x, y, length, rgba);
+    } else {
+      layer_.ReadStraight(x, y, length, rgba);
+    }
   }
 
  private:
