@@ -64,6 +64,11 @@ class Canvas {
   // earlier objects (a knockout group's layer): a group drawn here must come as one object.
   virtual bool Knockout() const { return false; }
 
+  // Whether the canvas keeps what is painted here as shape apart from opacity: a knockout
+  // group, or a group that is one object of one. Objects painted here then split their alpha
+  // between the two as their graphics state says.
+  virtual bool TracksShape() const { return false; }
+
   // Whether PaintColorLcd gives each colour channel its own coverage (sub-pixel text).
   virtual bool PaintsLcd() const { return false; }
 

@@ -24,6 +24,9 @@ void Over(uint8_t* dst, uint8_t px[3], int alpha, page::BlendMode blend) {
   dst[3] = static_cast<uint8_t>(alpha + Div255(backdrop_alpha * keep));
 }
 
+// The union of two coverages or alphas: a + b - a × b.
+uint8_t Union(int a, int b) { return static_cast<uint8_t>(a + b - Div255(a * b)); }
+
 }  // namespace
 
 Layer::Layer(const geom::IntRect& box)
@@ -66,8 +69,7 @@ void Layer::Composite(int x, int y, int len, const uint8_t* covers, page::BlendM
       if (alpha == 0) continue;
       Over(dst, px, alpha, blend);
       if (group_alpha) {
-        group_alpha[i] =
-            static_cast<uint8_t>(group_alpha[i] + alpha - Div255(group_alpha[i] * alpha));
+        group_alpha[i] = Union(group_alpha[i], alpha);
       }
       continue;
     }
@@ -82,13 +84,46 @@ void Layer::Composite(int x, int y, int len, const uint8_t* covers, page::BlendM
       group_alpha[i] = static_cast<uint8_t>(Div255(group_alpha[i] * keep + opacity * shape));
     }
   }
+  if (shape_.empty()) return;
+  // The group's shape takes in what the object covers, wherever it paints.
+  uint8_t* group_shape = &shape_[start / 4];
+  for (int i = 0; i < len; ++i) {
+    uint8_t px[3];
+    int opacity;
+    source(i, px, &opacity);
+    if (opacity > 0) group_shape[i] = Union(group_shape[i], covers ? covers[i] : 255);
+  }
 }
 
 void Layer::PaintColor(int x, int y, int len, const uint8_t* covers, Rgba color,
                        page::BlendMode blend) {
-  if (color.a == 0) return;
+  if (color.a == 0) {
+    if (knockout_) KnockOut(x, y, len, covers);
+    return;
+  }
   if (gray_) color.r = color.g = color.b = GrayOf(color.r, color.g, color.b);
   Composite(x, y, len, covers, blend, ConstantColorSource{color});
+}
+
+void Layer::KnockOut(int x, int y, int len, const uint8_t* covers) {
+  const size_t start = Offset(x, y);
+  uint8_t* dst = &pixels_[start];
+  uint8_t* group_alpha = group_alpha_.empty() ? nullptr : &group_alpha_[start / 4];
+  const uint8_t* initial = initial_.empty() ? nullptr : &initial_[start];
+  uint8_t* group_shape = shape_.empty() ? nullptr : &shape_[start / 4];
+  for (int i = 0; i < len; ++i, dst += 4) {
+    const int shape = covers ? covers[i] : 255;
+    if (shape == 0) continue;
+    if (group_shape) {
+      group_shape[i] = Union(group_shape[i], shape);
+    }
+    const int keep = 255 - shape;
+    for (int c = 0; c < 4; ++c) {
+      dst[c] =
+          static_cast<uint8_t>(Div255(dst[c] * keep + (initial ? initial[4 * i + c] : 0) * shape));
+    }
+    if (group_alpha) group_alpha[i] = static_cast<uint8_t>(Div255(group_alpha[i] * keep));
+  }
 }
 
 void Layer::PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,
@@ -116,6 +151,18 @@ void Layer::ReadStraight(int x, int y, int len, uint8_t* out) const {
       out[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
     }
     out[3] = static_cast<uint8_t>(a);
+  }
+}
+
+void Layer::TrackShape() { shape_.assign(pixels_.size() / 4, 0); }
+
+void Layer::ReadOpacity(int x, int y, int len, uint8_t* out) const {
+  ReadStraight(x, y, len, out);
+  if (shape_.empty()) return;
+  const uint8_t* shape = &shape_[Offset(x, y) / 4];
+  for (int i = 0; i < len; ++i, out += 4) {
+    if (shape[i] > 0)
+      out[3] = static_cast<uint8_t>(std::min(255, (out[3] * 255 + shape[i] / 2) / shape[i]));
   }
 }
 

@@ -1,7 +1,8 @@
 // An offscreen canvas of premultiplied RGBA pixels over a device rectangle: transparency
 // groups and soft masks are drawn into one and then composited back. A group's layer starts
 // transparent (isolated) or from the content beneath it (non-isolated), and in a knockout
-// group each object composites against that initial backdrop instead of earlier objects. A
+// group each object composites against that initial backdrop instead of earlier objects, so
+// that even an object with no opacity knocks out what earlier objects drew beneath it. A
 // group that composites in a grey colour space turns what is painted into it grey.
 #ifndef ENGINE_RENDER_LAYER_H_
 #define ENGINE_RENDER_LAYER_H_
@@ -28,9 +29,21 @@ class Layer : public Canvas {
                    page::BlendMode blend) override;
   void ReadBackdrop(int x, int y, int len, uint8_t* out) const override;
   bool Knockout() const override { return knockout_; }
+  bool TracksShape() const override { return knockout_ || !shape_.empty(); }
 
   // Writes `len` straight RGBA pixels of row y from column x into `out`.
   void ReadStraight(int x, int y, int len, uint8_t* out) const;
+
+  // Keeps the group's shape, the union of its objects' coverage, apart from its alpha: a
+  // group that is one object of a knockout group replaces earlier objects by its shape.
+  void TrackShape();
+  // The group's shape in row y from the box's left edge; null unless tracked.
+  const uint8_t* ShapeRow(int y) const {
+    return shape_.empty() ? nullptr : &shape_[Offset(box_.left, y) / 4];
+  }
+  // Like ReadStraight, but with the shape tracked the alpha is the opacity alone: the
+  // group's alpha divided by its shape.
+  void ReadOpacity(int x, int y, int len, uint8_t* out) const;
 
   // Turns every colour painted here grey: the layer of an isolated group whose colour space
   // has one component, in which its objects are composited.
@@ -47,6 +60,10 @@ class Layer : public Canvas {
   void RemoveBackdrop();
 
  private:
+  // Puts the initial backdrop back in proportion to `covers` (null: fully): an object with
+  // shape but no opacity in a knockout group.
+  void KnockOut(int x, int y, int len, const uint8_t* covers);
+
   template <typename Source>
   void Composite(int x, int y, int len, const uint8_t* covers, page::BlendMode blend,
                  Source source);
@@ -61,6 +78,8 @@ class Layer : public Canvas {
   std::vector<uint8_t> initial_;
   // The alpha of the group's objects alone, one byte a pixel, kept with a backdrop.
   std::vector<uint8_t> group_alpha_;
+  // The group's shape, one byte a pixel, when tracked.
+  std::vector<uint8_t> shape_;
   bool knockout_ = false;
   bool gray_ = false;
 };

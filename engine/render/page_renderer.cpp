@@ -15,6 +15,7 @@
 #include "engine/render/glyph_cache.h"
 #include "engine/render/image_cache.h"
 #include "engine/render/image_source.h"
+#include "engine/render/knockout_alpha_canvas.h"
 #include "engine/render/layer.h"
 #include "engine/render/rasterizer.h"
 #include "engine/render/shading/pattern_source.h"
@@ -34,12 +35,17 @@ constexpr size_t kMaxClipBytes = 128 << 20;
 // straight onto its backdrop.
 constexpr size_t kMaxLayerBytes = size_t{512} << 20;
 
-// Reads a layer's pixels back as straight RGBA, to composite it onto the canvas below.
+// Reads a layer's pixels back as straight RGBA, to composite it onto the canvas below; with
+// the layer's shape tracked the alpha is its opacity, and the shape comes as coverage.
 class LayerSource : public PaintSource {
  public:
   explicit LayerSource(const Layer& layer) : layer_(layer) {}
   void Generate(int x, int y, int length, uint8_t* rgba) const override {
-    layer_.ReadStraight(x, y, length, rgba);
+    if (layer_.ShapeRow(y)) {
+      layer_.ReadOpacity(x, y, length, rgba);
+    } else {
+      layer_.ReadStraight(x, y, length, rgba);
+    }
   }
 
  private:
@@ -89,6 +95,37 @@ bool IsGraySpace(doc::Document& document, QPDFObjectHandle group,
   return family == color::Family::kDeviceGray || family == color::Family::kCalGray ||
          family == color::Family::kICCBased;
 }
+
+// Whether an image carries a soft mask of its own (SMask, SMaskInData), which replaces the
+// graphics state's.
+bool HasOwnSoftMask(const page::ImageObject& object) {
+  QPDFObjectHandle image = object.image;
+  QPDFObjectHandle dict = image.isStream() ? image.getDict() : image;
+  return dict.isDictionary() && (dict.hasKey("/SMask") || dict.getKey("/SMaskInData").isNumber());
+}
+
+// Puts back the canvas and the soft mask mode that drawing one object changed, also when
+// the drawing ends in an exception.
+class CanvasRestorer {
+ public:
+  CanvasRestorer(Canvas*& canvas, bool& mask_as_opacity)
+      : canvas_(canvas),
+        saved_canvas_(canvas),
+        mask_as_opacity_(mask_as_opacity),
+        saved_mask_as_opacity_(mask_as_opacity) {}
+  ~CanvasRestorer() {
+    canvas_ = saved_canvas_;
+    mask_as_opacity_ = saved_mask_as_opacity_;
+  }
+  CanvasRestorer(const CanvasRestorer&) = delete;
+  CanvasRestorer& operator=(const CanvasRestorer&) = delete;
+
+ private:
+  Canvas*& canvas_;
+  Canvas* saved_canvas_;
+  bool& mask_as_opacity_;
+  bool saved_mask_as_opacity_;
+};
 
 // A clip node of one rectangle given in a space that `m` maps to page space.
 std::shared_ptr<const page::ClipNode> RectClip(const geom::Rect& rect, const geom::Matrix& m) {
@@ -186,7 +223,7 @@ std::shared_ptr<const ClipRegion> PageRenderer::ClipFor(const page::GraphicsStat
 std::shared_ptr<const ClipRegion> PageRenderer::RegionFor(const page::GraphicsState& state,
                                                           bool with_soft_mask) {
   std::shared_ptr<const ClipRegion> clip = ClipFor(state);
-  if (!with_soft_mask || !state.soft_mask || clip->IsEmpty()) return clip;
+  if (!with_soft_mask || soft_mask_as_opacity_ || !state.soft_mask || clip->IsEmpty()) return clip;
   const auto key = std::make_pair(state.clip.get(), state.soft_mask.get());
   auto it = masked_clips_.find(key);
   if (it != masked_clips_.end()) return it->second;
@@ -337,7 +374,8 @@ bool PageRenderer::MakePaint(const color::Color& color, float alpha,
                              const page::GraphicsState& state, const geom::IntRect& area,
                              Paint* paint, std::unique_ptr<PaintSource>* source) {
   const uint8_t a = color::UnitToByte(alpha);
-  if (a == 0) return false;
+  // In a knockout group an object without opacity still replaces what lies beneath it.
+  if (a == 0 && !canvas_->Knockout()) return false;
   paint->source = nullptr;
   paint->blend = state.blend;
   paint->transfer = state.transfer.get();
@@ -406,6 +444,26 @@ bool PageRenderer::IsHidden(const page::PageObject& object) {
 void PageRenderer::DrawObject(const page::PageObject& object) {
   if (!object.state || IsHidden(object)) return;
   const page::PageObject::Type type = object.type();
+  const page::GraphicsState& state = *object.state;
+  // In a knockout group the object's shape decides how much of earlier objects it replaces
+  // (so does a group's shape, when the group is one object of a knockout group): with AIS
+  // its alpha and soft mask are shape; without it the soft mask is opacity and is
+  // applied apart from the clip. An image's own soft mask replaces the state's.
+  CanvasRestorer restorer(canvas_, soft_mask_as_opacity_);
+  std::optional<KnockoutAlphaCanvas> knockout_canvas;
+  std::shared_ptr<const MaskValues> opacity_mask;
+  OpacityMask opacity;
+  if (canvas_->TracksShape() && (state.alpha_is_shape || state.soft_mask)) {
+    if (!state.alpha_is_shape && state.soft_mask &&
+        !(type == page::PageObject::Type::kImage &&
+          HasOwnSoftMask(static_cast<const page::ImageObject&>(object)))) {
+      opacity_mask = SoftMaskFor(*state.soft_mask);
+    }
+    if (opacity_mask) opacity = {opacity_mask->box, &opacity_mask->values, opacity_mask->outside};
+    knockout_canvas.emplace(*canvas_, state.alpha_is_shape, opacity_mask ? &opacity : nullptr);
+    canvas_ = &*knockout_canvas;
+  }
+  soft_mask_as_opacity_ = opacity_mask != nullptr;
   // A group carries its soft mask to the layer it is composited from; an image with a
   // soft mask of its own ignores the graphics state's, so DrawImage applies it itself.
   const std::shared_ptr<const ClipRegion> clip =
@@ -666,12 +724,7 @@ PageRenderer::ContentTraits PageRenderer::TraitsOf(const page::PageObjectList& o
       traits.transparent = true;
     }
     if (object->type() == page::PageObject::Type::kImage) {
-      QPDFObjectHandle image = static_cast<const page::ImageObject&>(*object).image;
-      QPDFObjectHandle dict = image.isStream() ? image.getDict() : image;
-      if (dict.isDictionary() &&
-          (dict.hasKey("/SMask") || dict.getKey("/SMaskInData").isNumber())) {
-        traits.transparent = true;
-      }
+      if (HasOwnSoftMask(static_cast<const page::ImageObject&>(*object))) traits.transparent = true;
     } else if (object->type() == page::PageObject::Type::kForm) {
       const auto& form = static_cast<const page::FormObject&>(*object);
       const ContentTraits& inner = FormTraits(form, depth + 1);
@@ -767,8 +820,11 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
   // Without blend modes inside, a non-isolated group's result after backdrop removal is the
   // isolated one, so only a blending group starts from the backdrop.
   const bool from_backdrop = !isolated && traits.blends;
-  // A layer's pixels, and with a backdrop its copy and the group's own alpha.
-  const size_t bytes = static_cast<size_t>(box.Width()) * box.Height() * (from_backdrop ? 9 : 4);
+  // One object of a knockout group, or part of one: what it replaces there goes by its shape.
+  const bool shaped = canvas_->TracksShape();
+  // A layer's pixels, with a backdrop its copy and the group's own alpha, and its shape.
+  const size_t bytes = static_cast<size_t>(box.Width()) * box.Height() *
+                       ((from_backdrop ? 9 : 4) + (shaped ? 1 : 0));
   if (*layer_bytes_ + bytes > kMaxLayerBytes) {
     ++depth_;
     Draw(form.objects, resources, form.matrix);
@@ -777,6 +833,7 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
   }
   Layer layer(box, from_backdrop ? canvas_ : nullptr, knockout);
   if (gray) layer.set_gray();
+  if (shaped) layer.TrackShape();
   *layer_bytes_ += bytes;
   Canvas* saved = canvas_;
   canvas_ = &layer;
@@ -792,7 +849,9 @@ void PageRenderer::DrawForm(const page::FormObject& form, const ClipRegion& clip
   paint.source = &source;
   paint.blend = state.blend;
   SpanPainter painter(*canvas_, *region, paint);
-  for (int y = box.top; y < box.bottom; ++y) painter.Span(y, box.left, box.Width(), nullptr);
+  for (int y = box.top; y < box.bottom; ++y) {
+    painter.Span(y, box.left, box.Width(), shaped ? layer.ShapeRow(y) : nullptr);
+  }
 }
 
 }  // namespace engine::render

@@ -135,6 +135,9 @@ class PageRenderer {
            std::shared_ptr<const ClipRegion>>
       masked_clips_;
   std::unordered_map<const page::SoftMask*, std::shared_ptr<const MaskValues>> soft_masks_;
+  // Set while an object in a knockout group is drawn with its soft mask as opacity: the
+  // clip regions then leave the soft mask out.
+  bool soft_mask_as_opacity_ = false;
   size_t clip_bytes_ = 0;
   std::unordered_map<const page::FormObject*, ContentTraits> form_traits_;
   // Bytes held by the layers being drawn into, counted over this renderer and the renderers

@@ -44,10 +44,10 @@ struct Form {
 };
 
 // A page showing `content`; forms[i] is /Fm<i> (object 20 + i). Page and forms share the
-// resources: graphics states /Op6 (ca 0.6), /Normal6, /Multiply6, /Difference6, /Screen6
-// (that blend mode with ca 0.6), /Difference and /Multiply (opaque), and /Mask, a
-// luminosity soft mask whose group is /Fm<mask_form>. `page_entries` go into the page
-// dictionary.
+// resources: graphics states /Op0 (ca 0), /Op6 (ca 0.6), /Op6Shape (ca 0.6 with AIS), /Normal6,
+// /Multiply6, /Difference6, /Screen6 (that blend mode with ca 0.6), /Difference and /Multiply
+// (opaque), and /Mask, a luminosity soft mask whose group is /Fm<mask_form> (/MaskShape: the same
+// with AIS). `page_entries` go into the page dictionary.
 std::string Document(const std::string& content, const std::vector<Form>& forms, int mask_form = -1,
                      const std::string& page_entries = "") {
   std::string xobjects;
@@ -55,13 +55,16 @@ std::string Document(const std::string& content, const std::vector<Form>& forms,
     xobjects += "/Fm" + std::to_string(i) + " " + std::to_string(20 + i) + " 0 R ";
   }
   std::string states =
-      "/Op6 << /ca 0.6 >> /Difference << /BM /Difference >> /Multiply << /BM /Multiply >> ";
+      "/Op0 << /ca 0 >> /Op6 << /ca 0.6 >> /Op6Shape << /ca 0.6 /AIS true >> /Difference << /BM "
+      "/Difference >> "
+      "/Multiply << /BM /Multiply >> ";
   for (const char* mode : {"Normal", "Multiply", "Difference", "Screen"}) {
     states += "/" + std::string(mode) + "6 << /ca 0.6 /BM /" + mode + " >> ";
   }
   if (mask_form >= 0) {
-    states +=
-        "/Mask << /SMask << /S /Luminosity /G " + std::to_string(20 + mask_form) + " 0 R >> >> ";
+    const std::string mask =
+        "/SMask << /S /Luminosity /G " + std::to_string(20 + mask_form) + " 0 R >> ";
+    states += "/Mask << " + mask + ">> /MaskShape << /AIS true " + mask + ">> ";
   }
   testing_support::PdfBuilder builder = testing_support::PdfBuilder::WithPages(
       {"/MediaBox [0 0 40 40] /Contents 10 0 R /Resources 11 0 R " + page_entries});
@@ -230,6 +233,61 @@ TEST(TransparencyGroupTest, GroupInKnockoutGroupIsOneObject) {
   ExpectPixel(rgb, kOnlyB, {31, 61, 153}, "B and G");
   ExpectPixel(rgb, only_g, {153, 153, 153}, "G only");
   ExpectPixel(rgb, kOutside, {204, 153, 51}, "outside");
+}
+
+// A knockout group holding opaque A, then B through a constant alpha or a soft mask of 0.6.
+// As opacity (AIS false) the 0.6 is how much B covers the group's initial backdrop, and B
+// replaces A in the overlap: 0.6B + 0.4P. As shape (AIS true) it is how much of A that B
+// replaces: 0.4A + 0.6B = (133, 82, 194), opaque. Where B is alone both give 0.6B + 0.4P.
+// B drawn in a group of its own gives that group the same shape and opacity.
+TEST(TransparencyGroupTest, KnockoutGroupAlphaIsShape) {
+  const struct {
+    const char* state;
+    bool in_group;
+    Rgb both;
+  } kCases[] = {
+      {"/Op6", false, {112, 122, 173}},  {"/Op6Shape", false, {133, 82, 194}},
+      {"/Mask", false, {112, 122, 173}}, {"/MaskShape", false, {133, 82, 194}},
+      {"/Op6", true, {112, 122, 173}},   {"/Op6Shape", true, {133, 82, 194}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.state) + (c.in_group ? " in a group" : ""));
+    const std::string b = std::string(c.state) + " gs " + kSquareB;
+    const std::vector<uint8_t> rgb = Render(Document(
+        std::string(kPaper) + " /Fm0 Do",
+        {{GroupEntries(true, true), std::string(kSquareA) + " " + (c.in_group ? "/Fm2 Do" : b)},
+         {GroupEntries(true, false), "0.6 g 0 0 40 40 re f"},
+         {GroupEntries(true, false), b}},
+        1));
+    ExpectPixel(rgb, kOnlyA, {255, 51, 102}, "A only");
+    ExpectPixel(rgb, kBoth, c.both, "overlap");
+    ExpectPixel(rgb, kOnlyB, {112, 122, 173}, "B only");
+    ExpectPixel(rgb, kOutside, {204, 153, 51}, "outside");
+  }
+}
+
+// In a knockout group an object with no opacity still has its shape: B at ca 0 replaces A
+// with the group's initial backdrop, so the paper shows through in the overlap. A
+// non-isolated group that blends (a multiplied corner) starts from the paper itself.
+TEST(TransparencyGroupTest, KnockoutGroupObjectWithoutOpacityKnocksOut) {
+  const struct {
+    bool isolated;
+    const char* extra;
+  } kCases[] = {
+      {true, ""},
+      {false, ""},
+      {false, " /Multiply gs 0.5 g 0 36 4 4 re f"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.isolated ? "isolated" : "non-isolated") + c.extra);
+    const std::vector<uint8_t> rgb =
+        Render(Document(std::string(kPaper) + " /Fm0 Do",
+                        {{GroupEntries(c.isolated, true),
+                          std::string(kSquareA) + " /Op0 gs " + kSquareB + c.extra}}));
+    ExpectPixel(rgb, kOnlyA, {255, 51, 102}, "A only");
+    ExpectPixel(rgb, kBoth, {204, 153, 51}, "overlap");
+    ExpectPixel(rgb, kOnlyB, {204, 153, 51}, "B only");
+  }
 }
 
 // A group showing B over the whole page, masked by a luminosity soft mask over a black
