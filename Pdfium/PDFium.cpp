@@ -294,6 +294,23 @@ void PDFium_FORMOnAfterLoadPage(FPDF_PAGE page, FPDF_FORMHANDLE form) {
   pdfium::Guarded([&] { FORM_OnAfterLoadPage(page, form); });
 }
 
+void PDFium_FORMDoPageAAction(FPDF_PAGE page, FPDF_FORMHANDLE form, int action_type) {
+  pdfium::Guarded([&] { FORM_DoPageAAction(page, form, action_type); });
+}
+
+void PDFium_DoDocumentAAction(FPDF_FORMHANDLE form) {
+  // The one document action the host can run: will close.
+  pdfium::Guarded([&] { FORM_DoDocumentAAction(form, 16); });
+}
+
+void PDFium_FORMDoDocumentJSAction(FPDF_FORMHANDLE form) {
+  pdfium::Guarded([&] { FORM_DoDocumentJSAction(form); });
+}
+
+void PDFium_FORMDoDocumentOpenAction(FPDF_FORMHANDLE form) {
+  pdfium::Guarded([&] { FORM_DoDocumentOpenAction(form); });
+}
+
 void PDFium_SetFormFieldHighlightColor(FPDF_FORMHANDLE form, int field_type, unsigned long color) {
   pdfium::Guarded([&] { FPDF_SetFormFieldHighlightColor(form, field_type, color); });
 }

@@ -167,7 +167,8 @@ void FPDFFreeMemory(RenderPageResult* result);
 /* Engine records from plain values. GetFPDF_FILEACCESS returns a new reader record holding
  * its three arguments unchanged (never released; one record may serve many loads).
  * GetFPDFForm creates a form environment of `document` with a record of the library's own
- * that calls nothing of the host; null when the engine refuses it. */
+ * that calls nothing of the host; null when the engine refuses it. Its page lookup answers
+ * no page, so hide and reset-form actions reach the widgets of registered pages only. */
 FPDF_FILEACCESS* GetFPDF_FILEACCESS(unsigned long file_length,
                                     int (*get_block)(void* param, unsigned long position,
                                                      unsigned char* buffer, unsigned long size),

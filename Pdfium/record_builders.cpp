@@ -3,15 +3,17 @@
 #include <new>
 
 #include "PDFium.h"
-#include "fpdf_engine.h"
 
 namespace {
 
-// The page lookup of the library's form-fill record. The engine calls it from inside a form
-// entry point, which already holds lockObj, so it loads the page directly: a locking entry
-// point would wait on the lock forever.
-FPDF_PAGE GetPageForIndex(FPDF_FORMFILLINFO* /*info*/, FPDF_DOCUMENT document, int index) {
-  return FPDF_LoadPage(document, index);
+// The page lookup of the library's form-fill record. The engine compares its answer with the
+// pages registered with the environment and nothing else. A page loaded here would be a new
+// page that matches none of them, and one that no one could ever close, since no one else
+// holds its handle: every hide or reset action would leak whole pages. So it answers no page,
+// which the engine takes exactly as it would take such a page. (It runs inside a form entry
+// point, which holds lockObj, so it must not call a locking entry point in any case.)
+FPDF_PAGE GetPageForIndex(FPDF_FORMFILLINFO* /*info*/, FPDF_DOCUMENT /*document*/, int /*index*/) {
+  return nullptr;
 }
 
 }  // namespace

@@ -300,20 +300,30 @@ std::u32string CidFont::StandardOrderUnicode(uint32_t code) const {
 
 std::u32string CidFont::Unicode(uint32_t code) const {
   std::u32string text;
-  if (to_unicode_ && to_unicode_->Lookup(code, &text) && !text.empty()) return text;
-  if (standard_mac_order_) return StandardOrderUnicode(code);
-  if (embedded_ && face_->HasGlyphNames()) {
-    if (unsigned gid = GlyphIndex(code)) {
-      text = GlyphNameToUnicode(face_->GlyphName(gid));
-      if (!text.empty()) return text;
-    }
+  if (to_unicode_ && to_unicode_->Lookup(code, &text)) return text;
+  if (standard_mac_order_) {
+    text = StandardOrderUnicode(code);
+    if (!text.empty()) return text;
   }
-  if (collection_unicode_ && collection_unicode_->Lookup(Cid(code), &text) && !text.empty() &&
-      text != U"\uFFFD") {
+  const unsigned gid = embedded_ ? SelectGlyph(code).gid : 0;
+  if (gid && face_->HasGlyphNames()) {
+    text = GlyphNameToUnicode(face_->GlyphName(gid));
+    if (!text.empty()) return text;
+  }
+  // An embedded program that takes Identity-coded CIDs as its own glyph indices numbers its
+  // glyphs its own way, whatever collection the font names.
+  const bool own_order = embedded_ && !cid_keyed_ && identity_cid_to_gid_ && cmap_->identity();
+  if (collection_unicode_ && !own_order && collection_unicode_->Lookup(Cid(code), &text) &&
+      !text.empty() && text != U"\uFFFD") {
     return text;
   }
-  if (code != 0) text.assign(1, static_cast<char32_t>(code));
-  return text;
+  if (gid) {
+    if (const char32_t c = face_->GlyphCharacter(gid)) return std::u32string(1, c);
+  }
+  // Nothing tells the character: a CID is no text. CID 0 is the .notdef glyph, which draws
+  // nothing and so has no text (code 0 keeps its entry without text).
+  if (Cid(code) == 0) return code == 0 ? std::u32string(1, U'\0') : std::u32string();
+  return U"\uFFFD";
 }
 
 }  // namespace engine::font

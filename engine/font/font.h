@@ -58,7 +58,10 @@ class Font {
     return nullptr;
   }
 
-  // The unicode text of `code` (UTF-32, possibly several characters), empty when unknown.
+  // The unicode text of `code` (UTF-32, possibly several characters); empty when the font
+  // says the code stands for no text (a ToUnicode entry with an empty string). A code the
+  // font knows no text of reads as the code itself in a simple font (such codes are often
+  // the text) and as U+FFFD in a composite font (its codes select glyphs).
   virtual std::u32string Unicode(uint32_t code) const = 0;
 
   // Type 3 fonts: the glyph procedure stream of `code` (null when none), the FontMatrix and

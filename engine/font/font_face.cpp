@@ -12,6 +12,15 @@
 #include <utility>
 
 namespace engine::font {
+namespace {
+
+constexpr FT_ULong kLastCharacter = 0x10FFFF;
+
+bool IsPrivateUse(FT_ULong c) {
+  return (c >= 0xE000 && c <= 0xF8FF) || (c >= 0xF0000 && c <= kLastCharacter);
+}
+
+}  // namespace
 
 std::shared_ptr<FreeTypeLibrary> FreeTypeLibrary::Create() {
   std::shared_ptr<FreeTypeLibrary> library(new FreeTypeLibrary());
@@ -105,6 +114,28 @@ bool FontFace::SelectEncoding(FT_Encoding encoding) const {
 unsigned FontFace::CharIndex(uint32_t char_code) const {
   if (!face_->charmap) return 0;
   return FT_Get_Char_Index(face_, char_code);
+}
+
+char32_t FontFace::GlyphCharacter(unsigned gid) const {
+  if (!glyph_characters_read_) {
+    glyph_characters_read_ = true;
+    if (SelectEncoding(FT_ENCODING_UNICODE)) {
+      glyph_characters_.assign(GlyphCount(), 0);
+      FT_UInt glyph = 0;
+      // Characters come in increasing order, so the walk ends past the last one.
+      FT_ULong c = FT_Get_First_Char(face_, &glyph);
+      while (glyph != 0 && c <= kLastCharacter) {
+        if (glyph < glyph_characters_.size()) {
+          char32_t& slot = glyph_characters_[glyph];
+          if (slot == 0 || (IsPrivateUse(slot) && !IsPrivateUse(c))) {
+            slot = static_cast<char32_t>(c);
+          }
+        }
+        c = FT_Get_Next_Char(face_, c, &glyph);
+      }
+    }
+  }
+  return gid < glyph_characters_.size() ? glyph_characters_[gid] : 0;
 }
 
 bool FontFace::LoadGlyph(unsigned gid) const {

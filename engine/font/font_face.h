@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/geom/path.h"
 
@@ -68,6 +69,9 @@ class FontFace {
   bool SelectEncoding(FT_Encoding encoding) const;
   // The glyph of `char_code` in the selected cmap, 0 when none.
   unsigned CharIndex(uint32_t char_code) const;
+  // The character the face's Unicode cmap maps to `gid`, 0 when none; of several, the lowest
+  // outside the private use areas. Selects the Unicode cmap.
+  char32_t GlyphCharacter(unsigned gid) const;
 
   // Advance width of `gid` in glyph units; negative when the glyph cannot be loaded.
   float Advance(unsigned gid) const;
@@ -92,6 +96,9 @@ class FontFace {
   mutable FT_Size hint_size_ = nullptr;
   mutable FT_F26Dot6 hint_width_ = 0;
   mutable FT_F26Dot6 hint_height_ = 0;
+  // GlyphCharacter's table by glyph index, read from the cmap on first use.
+  mutable std::vector<char32_t> glyph_characters_;
+  mutable bool glyph_characters_read_ = false;
 };
 
 }  // namespace engine::font

@@ -282,8 +282,8 @@ std::u32string SimpleFont::NameUnicode(const std::string& name) const {
 
 std::u32string SimpleFont::Unicode(uint32_t code) const {
   std::u32string text;
-  if (to_unicode_ && to_unicode_->Lookup(code, &text) && !text.empty()) return text;
-  if (code > 255) return std::u32string();
+  if (to_unicode_ && to_unicode_->Lookup(code, &text)) return text;
+  if (code > 255) return std::u32string(1, static_cast<char32_t>(code));
   if (!names_[code].empty()) {
     text = NameUnicode(names_[code]);
     if (!text.empty()) return text;
@@ -294,8 +294,7 @@ std::u32string SimpleFont::Unicode(uint32_t code) const {
       if (!text.empty()) return text;
     }
   }
-  if (code != 0) text.assign(1, static_cast<char32_t>(code));
-  return text;
+  return std::u32string(1, static_cast<char32_t>(code));
 }
 
 }  // namespace engine::font

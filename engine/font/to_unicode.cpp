@@ -9,10 +9,15 @@ namespace {
 
 using Kind = CMapToken::Kind;
 
-// A destination: a UTF-16BE string, or a glyph name.
-std::u32string Destination(const CMapToken& token) {
-  if (token.kind == Kind::kName) return GlyphNameToUnicode(token.text);
-  return DecodeUtf16Be(token.text);
+// The text of a destination: a UTF-16BE string (an empty one stands for no text) or a glyph
+// name. False when it gives no character: an unknown name, or bytes that are no UTF-16.
+bool Destination(const CMapToken& token, std::u32string* text) {
+  if (token.kind == Kind::kName) {
+    *text = GlyphNameToUnicode(token.text);
+    return !text->empty();
+  }
+  *text = DecodeUtf16Be(token.text);
+  return !text->empty() || token.text.empty();
 }
 
 }  // namespace
@@ -48,10 +53,11 @@ std::shared_ptr<const ToUnicodeMap> ToUnicodeMap::Parse(std::string_view data) {
         if (code.kind != Kind::kString) break;
         CMapToken dest = lexer.Next();
         if (dest.kind != Kind::kString && dest.kind != Kind::kName) break;
-        if (!ValidCode(code.text)) continue;
+        std::u32string text;
+        if (!ValidCode(code.text) || !Destination(dest, &text)) continue;
         if (++entries > kMaxEntries) break;
         uint32_t key = CodeValue(code.text);
-        map->map_.Insert(key, key, Destination(dest));
+        map->map_.Insert(key, key, std::move(text));
       }
     } else if (token.text == "beginbfrange") {
       for (;;) {
@@ -67,17 +73,19 @@ std::shared_ptr<const ToUnicodeMap> ToUnicodeMap::Parse(std::string_view data) {
           uint32_t key = first;
           for (CMapToken item = lexer.Next();
                item.kind == Kind::kString || item.kind == Kind::kName; item = lexer.Next()) {
-            if (valid && key <= last && ++entries <= kMaxEntries) {
-              map->map_.Insert(key, key, Destination(item));
+            std::u32string text;
+            if (valid && key <= last && Destination(item, &text) && ++entries <= kMaxEntries) {
+              map->map_.Insert(key, key, std::move(text));
             }
             ++key;
           }
           continue;
         }
         if (dest.kind != Kind::kString && dest.kind != Kind::kName) break;
-        if (!valid || first > last) continue;
+        std::u32string text;
+        if (!valid || first > last || !Destination(dest, &text)) continue;
         if (++entries > kMaxEntries) break;
-        map->map_.Insert(first, last, Destination(dest));
+        map->map_.Insert(first, last, std::move(text));
       }
     }
   }
@@ -85,7 +93,11 @@ std::shared_ptr<const ToUnicodeMap> ToUnicodeMap::Parse(std::string_view data) {
 }
 
 bool ToUnicodeMap::Lookup(uint32_t code, std::u32string* text) const {
-  return map_.Lookup(code, text);
+  std::u32string found;
+  // U+0000 is what producers write for a glyph whose text they do not know.
+  if (!map_.Lookup(code, &found) || found == std::u32string(1, U'\0')) return false;
+  *text = std::move(found);
+  return true;
 }
 
 }  // namespace engine::font

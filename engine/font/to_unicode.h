@@ -21,7 +21,9 @@ class ToUnicodeMap {
   // Parses a ToUnicode program; never null (broken data gives what was read before).
   static std::shared_ptr<const ToUnicodeMap> Parse(std::string_view data);
 
-  // The text of `code`; false when the map has none.
+  // The text of `code`, empty when the map says the code stands for no text (an empty
+  // destination string). False when the map does not know it: no entry, a destination that
+  // is no text (unknown glyph name, broken UTF-16) or U+0000.
   bool Lookup(uint32_t code, std::u32string* text) const;
   bool empty() const { return map_.empty(); }
 

@@ -87,11 +87,10 @@ QPDFObjectHandle Type3Font::CharProc(uint32_t code) const {
 
 std::u32string Type3Font::Unicode(uint32_t code) const {
   std::u32string text;
-  if (to_unicode_ && to_unicode_->Lookup(code, &text) && !text.empty()) return text;
+  if (to_unicode_ && to_unicode_->Lookup(code, &text)) return text;
   text = GlyphNameToUnicode(GlyphName(code));
   if (!text.empty()) return text;
-  if (code != 0) text.assign(1, static_cast<char32_t>(code));
-  return text;
+  return std::u32string(1, static_cast<char32_t>(code));
 }
 
 }  // namespace engine::font

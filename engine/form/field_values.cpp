@@ -17,15 +17,6 @@ namespace {
 constexpr size_t kMaxValueBytes = 1 << 20;
 constexpr int kMaxOptions = 10000;
 
-// A text string, or the text of a text stream; empty for anything else.
-std::u16string TextOf(QPDFObjectHandle value) {
-  if (value.isString()) return doc::DecodeTextString(value.getStringValue());
-  if (!value.isStream()) return std::u16string();
-  std::string bytes;
-  page::ReadStreamData(value, kMaxValueBytes, &bytes);
-  return doc::DecodeTextString(bytes);
-}
-
 struct ChoiceOption {
   std::u16string export_value;
   std::u16string display;
@@ -42,11 +33,11 @@ std::vector<ChoiceOption> OptionsOf(const Field& field) {
     QPDFObjectHandle item = opt.getArrayItem(i);
     ChoiceOption option;
     if (item.isArray() && item.getArrayNItems() >= 1) {
-      option.export_value = TextOf(item.getArrayItem(0));
+      option.export_value = ValueText(item.getArrayItem(0));
       option.display =
-          item.getArrayNItems() >= 2 ? TextOf(item.getArrayItem(1)) : option.export_value;
+          item.getArrayNItems() >= 2 ? ValueText(item.getArrayItem(1)) : option.export_value;
     } else {
-      option.export_value = option.display = TextOf(item);
+      option.export_value = option.display = ValueText(item);
     }
     options.push_back(std::move(option));
   }
@@ -76,6 +67,14 @@ int IntegerOr(QPDFObjectHandle value, int fallback) {
 
 }  // namespace
 
+std::u16string ValueText(QPDFObjectHandle value) {
+  if (value.isString()) return doc::DecodeTextString(value.getStringValue());
+  if (!value.isStream()) return std::u16string();
+  std::string bytes;
+  page::ReadStreamData(value, kMaxValueBytes, &bytes);
+  return doc::DecodeTextString(bytes);
+}
+
 annot::FieldTextStyle TextStyleOf(QPDFObjectHandle widget, const Field& field,
                                   const InteractiveForm& form) {
   annot::FieldTextStyle style;
@@ -92,7 +91,7 @@ annot::FieldTextStyle TextStyleOf(QPDFObjectHandle widget, const Field& field,
 
 annot::TextFieldValue TextValueOf(const Field& field) {
   annot::TextFieldValue value;
-  value.text = TextOf(field.Inherited("/V"));
+  value.text = ValueText(field.Inherited("/V"));
   value.multiline = (field.flags() & kFieldMultiline) != 0;
   value.password = (field.flags() & kFieldPassword) != 0;
   value.comb = (field.flags() & kFieldComb) != 0;

@@ -14,6 +14,9 @@
 
 namespace engine::form {
 
+// A text string, or the text of a text stream; empty for anything else.
+std::u16string ValueText(QPDFObjectHandle value);
+
 annot::FieldTextStyle TextStyleOf(QPDFObjectHandle widget, const Field& field,
                                   const InteractiveForm& form);
 

@@ -23,8 +23,6 @@ constexpr int kPopupsFlag = 0x01;
 constexpr int kRedFirstFlag = 0x10;
 // Permission bits under which fields are highlighted: modify, annotate, fill in forms.
 constexpr uint32_t kHighlightPermissions = 0x08 | 0x20 | 0x100;
-constexpr int kHiddenFlags =
-    annot::kAnnotationInvisible | annot::kAnnotationHidden | annot::kAnnotationNoView;
 // The outline of a check box or radio button without an appearance: opaque 0xAAAAAA.
 constexpr float kOutlineGray = 170.0f / 255;
 
@@ -130,7 +128,7 @@ class FieldPainter {
 bool IsOpenPopup(QPDFObjectHandle popup) {
   QPDFObjectHandle open = popup.getKey("/Open");
   return open.isBool() && open.getBoolValue() &&
-         !(annot::ReadAnnotationFlags(popup) & kHiddenFlags);
+         !(annot::ReadAnnotationFlags(popup) & kWidgetHiddenFlags);
 }
 
 void DrawField(const Widget& widget, uint32_t permissions, const Highlight& highlight,
@@ -143,7 +141,7 @@ void DrawField(const Widget& widget, uint32_t permissions, const Highlight& high
     if (!(flags & annot::kAnnotationHidden)) painter.DrawStream(annot, widget.NormalAppearance());
     return;
   }
-  if (flags & kHiddenFlags) return;
+  if (flags & kWidgetHiddenFlags) return;
   const annot::WidgetAppearance* built = widget.BuiltAppearance();
   const bool drawn = built ? painter.DrawBuilt(annot, *built)
                            : painter.DrawStream(annot, widget.NormalAppearance());

@@ -16,6 +16,12 @@ bool HasStates(FieldType type) {
 
 int Widget::AnnotationFlags() const { return annot::ReadAnnotationFlags(annot_); }
 
+geom::Rect Widget::Rect() const {
+  geom::Rect rect;
+  if (!annot::ReadAnnotationRect(annot_, &rect)) return geom::Rect();
+  return rect;
+}
+
 std::string Widget::AppearanceState() const {
   QPDFObjectHandle state = annot().getKey("/AS");
   if (state.isName()) return state.getName();

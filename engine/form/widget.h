@@ -9,13 +9,19 @@
 #include <optional>
 #include <string>
 
+#include "engine/annot/entries.h"
 #include "engine/annot/widget_appearance.h"
 #include "engine/doc/document.h"
 #include "engine/form/field.h"
+#include "engine/geom/rect.h"
 
 namespace engine::form {
 
 class InteractiveForm;
+
+// The annotation flags that keep a widget from being drawn: invisible, hidden, no view.
+constexpr int kWidgetHiddenFlags =
+    annot::kAnnotationInvisible | annot::kAnnotationHidden | annot::kAnnotationNoView;
 
 class Widget {
  public:
@@ -26,6 +32,8 @@ class Widget {
 
   // The annotation flags (F), read at every call: actions may change them.
   int AnnotationFlags() const;
+  // The annotation's Rect, normalized; an empty rectangle when it has no valid one.
+  geom::Rect Rect() const;
 
   // The appearance state: AS when present, else for buttons the field's value V when the
   // widget has an appearance of that name, else "/Off". Empty for fields without states.

@@ -1,9 +1,11 @@
-// C interface of form environments: creation, page registration and highlight settings.
+// C interface of form environments: creation, page registration, page and document actions
+// and highlight settings.
 #include <memory>
 #include <vector>
 
 #include "engine/doc/document.h"
 #include "engine/form/form_environment.h"
+#include "engine/form/trigger_actions.h"
 #include "engine/fpdf/handles.h"
 #include "engine/page/page.h"
 #include "fpdf_engine.h"
@@ -41,6 +43,25 @@ FPDF_FORMHANDLE FPDFDOC_InitFormFillEnvironment(FPDF_DOCUMENT document, FPDF_FOR
 void FORM_OnAfterLoadPage(FPDF_PAGE page, FPDF_FORMHANDLE form) {
   if (!page || !form) return;
   Barrier([&] { ToForm(form)->Register(*ToPage(page)); });
+}
+
+void FORM_DoPageAAction(FPDF_PAGE page, FPDF_FORMHANDLE form, int action_type) {
+  if (!page || !form) return;
+  Barrier([&] { engine::form::RunPageAction(*ToForm(form), ToPage(page), action_type); });
+}
+
+void FORM_DoDocumentAAction(FPDF_FORMHANDLE form, int action_type) {
+  if (!form) return;
+  Barrier([&] { engine::form::RunDocumentAction(*ToForm(form), action_type); });
+}
+
+void FORM_DoDocumentJSAction(FPDF_FORMHANDLE /*form*/) {
+  // The engine has no script runtime: document-level scripts never run.
+}
+
+void FORM_DoDocumentOpenAction(FPDF_FORMHANDLE form) {
+  if (!form) return;
+  Barrier([&] { engine::form::RunOpenAction(*ToForm(form)); });
 }
 
 void FPDF_SetFormFieldHighlightColor(FPDF_FORMHANDLE form, int field_type, unsigned long color) {

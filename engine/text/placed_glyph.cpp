@@ -23,12 +23,9 @@ constexpr const char32_t* kLigatureLetters[] = {U"ff",  U"fi",      U"fl", U"ffi
                                                 U"ffl", U"\u017Ft", U"st"};
 
 // The entries' values of one glyph: its Unicode text with ligatures spelled out and
-// characters above U+FFFF as surrogate pairs; the code when the font gives no text.
+// characters above U+FFFF as surrogate pairs; none when the font gives the glyph no text.
 std::u32string GlyphText(const font::Font& font, uint32_t code) {
   const std::u32string unicode = font.Unicode(code);
-  if (unicode.empty() || (unicode.size() == 1 && unicode[0] == 0)) {
-    return std::u32string(1, static_cast<char32_t>(code));
-  }
   std::u32string text;
   for (char32_t c : unicode) {
     if (c >= 0xFB00 && c <= 0xFB06) {
@@ -50,7 +47,7 @@ std::u32string GlyphText(const font::Font& font, uint32_t code) {
     }
   }
   units.resize(std::min(units.size(), kMaxGlyphText));
-  if (units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();
+  if (!units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();
   return units;
 }
 

@@ -16,7 +16,8 @@ namespace engine::text {
 
 struct PlacedGlyph {
   // The glyph's Unicode text, ligatures U+FB00 to U+FB06 spelled out and characters above
-  // U+FFFF as surrogate pairs; the character code when the font gives no text.
+  // U+FFFF as surrogate pairs; empty when the font says the glyph stands for no text (the
+  // glyph then has no entry in the character list).
   std::u32string text;
   uint32_t code = 0;
   // The glyph's bounding box scaled to the font size and placed by its transform.

@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "PDFium.h"
+#include "tests/host/form_pixels.h"
 #include "tests/support/pdf_builder.h"
 
 namespace {
 
+using form_pixels::kRed;
+using form_pixels::kWhite;
+using form_pixels::Middle;
 using testing_support::PdfBuilder;
 
 // Two pages, 100 by 100 points, each with a text field filled red by its built appearance.
@@ -39,25 +43,9 @@ class FormEnvironmentTest : public ::testing::Test {
   }
   void TearDown() override { PDFium_CloseDocument(document_); }
 
-  // The middle pixel (blue, green, red, alpha) of a 100 by 100 render of `page` over white
-  // with its form fields drawn through `form`.
-  static std::vector<int> Middle(FPDF_FORMHANDLE form, FPDF_PAGE page) {
-    std::vector<uint8_t> pixels(100 * 100 * 4, 0);
-    FPDF_BITMAP bitmap = PDFium_CreateBitmap(100, 100, 4, pixels.data(), 400);
-    PDFium_FillRectBitmap(bitmap, 0, 0, 100, 100, 0xFFFFFFFF);
-    PDFium_RenderPageBitmap(bitmap, page, 0, 0, 100, 100, 0, 0x01);
-    PDFium_FFLDraw(form, bitmap, page, 0, 0, 100, 100, 0, 0x01);
-    PDFium_DestroyBitmap(bitmap);
-    const uint8_t* p = &pixels[(50 * 100 + 50) * 4];
-    return {p[0], p[1], p[2], p[3]};
-  }
-
   std::string data_;
   FPDF_DOCUMENT document_ = nullptr;
 };
-
-const std::vector<int> kRed = {0, 0, 255, 255};
-const std::vector<int> kWhite = {255, 255, 255, 255};
 
 TEST_F(FormEnvironmentTest, CreationNeedsARecordOfVersionOneOrTwoAndADocument) {
   // Records are never released by the engine; these live as long as the test program.

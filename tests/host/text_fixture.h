@@ -12,19 +12,21 @@ namespace text_fixture {
 
 // A ToUnicode map for /F2: A the ligature fi, B U+1D400, C the control character U+0002,
 // D and E the Hebrew letters alef and bet, F and G the ideographs U+4E2D and U+6587, H and I
-// invalid UTF-16 (a lone surrogate, a reversed pair).
+// invalid UTF-16 (a lone surrogate, a reversed pair), J no text (an empty string), K U+0000.
 inline const char kToUnicode[] =
     "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
     "1 begincodespacerange <00> <FF> endcodespacerange\n"
-    "9 beginbfchar\n<41> <FB01>\n<42> <D835DC00>\n<43> <0002>\n<44> <05D0>\n<45> <05D1>\n"
-    "<46> <4E2D>\n<47> <6587>\n<48> <D800>\n<49> <DC00D800>\n"
+    "11 beginbfchar\n<41> <FB01>\n<42> <D835DC00>\n<43> <0002>\n<44> <05D0>\n<45> <05D1>\n"
+    "<46> <4E2D>\n<47> <6587>\n<48> <D800>\n<49> <DC00D800>\n<4A> <>\n<4B> <0000>\n"
     "endbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end\n";
 
 // A 300 by 300 page drawing `content`, with Helvetica as /F1, Helvetica with the map above
 // as /F2, and as /F3 a Type 3 font whose glyphs a and b are boxes of 500 by 500 units
 // advancing 1000 (so at size 10 each box is 5 by 5 from its origin). /X1 is a form that
 // writes "form" at (20, 100) in /F1. /F4 writes vertically (Identity-V), its codes 1 to 4
-// reading a to d. /MC1 names the optional content group 11 0 R.
+// reading a to d. /F5 is a composite font whose codes are glyph indices of a font that is
+// neither embedded nor known, without ToUnicode. /MC1 names the optional content group
+// 11 0 R.
 // `catalog` adds catalog entries.
 inline std::string TextPdf(const std::string& content, const std::string& catalog = "") {
   testing_support::PdfBuilder builder;
@@ -32,7 +34,8 @@ inline std::string TextPdf(const std::string& content, const std::string& catalo
       .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
       .Object(3,
               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /Font << "
-              "/F1 5 0 R /F2 6 0 R /F3 8 0 R /F4 12 0 R >> /XObject << /X1 10 0 R >> /Properties "
+              "/F1 5 0 R /F2 6 0 R /F3 8 0 R /F4 12 0 R /F5 15 0 R >> /XObject << /X1 10 0 R >> "
+              "/Properties "
               "<< /MC1 11 0 "
               "R >> >> /Contents 4 0 R >>")
       .Stream(4, "", content)
@@ -58,6 +61,10 @@ inline std::string TextPdf(const std::string& content, const std::string& catalo
               "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
               "1 beginbfrange <0001> <0004> <0061> endbfrange\n"
               "endcmap CMapName currentdict /CMap defineresource pop end end\n")
+      .Object(15,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /Verdana /Encoding /Identity-H "
+              "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Verdana "
+              "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>] >>")
       .Root(1);
   return builder.Build();
 }

@@ -145,9 +145,40 @@ TEST(TextPageTest, HyphenAtALineEndCarriesText) {
   EXPECT_EQ(dash.Text(), u"con-\r\ntent");
 }
 
-TEST(TextPageTest, InvalidUtf16InToUnicodeFallsBackToTheCode) {
-  TextDoc doc(TextPdf("BT /F2 10 Tf 20 200 Td (HI) Tj ET"));
-  EXPECT_EQ(doc.Text(), u"HI");
+// Glyphs whose fonts give no usable text. In /F2, H and I are broken UTF-16 and K is
+// U+0000: no text is known, and a simple font's code stands for it. J maps to an empty
+// string, as the tail of a ligature whose first glyph carries the text: it gets no entry,
+// and where nothing covers its room that reads as a gap between words. /F5's codes select
+// glyphs of an unknown font: U+FFFD each, and code 0 keeps an entry without text.
+TEST(TextPageTest, GlyphsWithoutKnownText) {
+  const struct {
+    const char* content;
+    int count;
+    std::u16string text;
+  } kCases[] = {
+      {"BT /F2 10 Tf 20 200 Td (HIK) Tj ET", 3, u"HIK"},
+      {"BT /F2 10 Tf 20 200 Td [(xJ) 500 (y)] TJ ET", 2, u"xy"},
+      {"BT /F2 10 Tf 20 200 Td (xJy) Tj ET", 3, u"x y"},
+      {"BT /F5 10 Tf 20 200 Td <002400000025> Tj ET", 3, u"\uFFFD\uFFFD"},
+  };
+  for (const auto& c : kCases) {
+    TextDoc doc(TextPdf(c.content));
+    EXPECT_EQ(PDFium_CountTextChars(doc.text()), c.count) << c.content;
+    EXPECT_EQ(doc.Text(), c.text) << c.content;
+  }
+}
+
+// Boxes and search see a glyph without an entry nowhere.
+TEST(TextPageTest, GlyphWithoutTextIsSkippedByBoxesAndSearch) {
+  TextDoc doc(TextPdf("BT /F2 10 Tf 20 200 Td [(xJ) 500 (y)] TJ ET"));
+  ASSERT_EQ(PDFium_CountTextChars(doc.text()), 2);
+  EXPECT_LT(CharBox(doc.text(), 0).right, CharBox(doc.text(), 1).right);
+  const unsigned short pattern[] = {u'x', u'y', 0};
+  FPDF_SCHHANDLE search = PDFium_FindTextStart(doc.text(), pattern, 0, 0);
+  ASSERT_EQ(PDFium_FindTextNext(search), 1);
+  EXPECT_EQ(PDFium_GetTextSchResultIndex(search), 0);
+  EXPECT_EQ(PDFium_GetTextSchCount(search), 2);
+  PDFium_FindTextClose(search);
 }
 
 TEST(TextPageTest, FontSizeAndBoxFollowTheTransform) {

@@ -54,7 +54,7 @@ TEST(CidFontTest, IdentityMetrics) {
   EXPECT_EQ(vy, 800);
   EXPECT_EQ(font->Ascent(), 880);
   EXPECT_EQ(font->Descent(), -120);
-  EXPECT_EQ(font->Unicode(0x41), U"A");  // no map at all: the code itself
+  EXPECT_EQ(font->Unicode(0x41), U"\uFFFD");  // no map at all: a CID is no text
 }
 
 TEST(CidFontTest, PredefinedCMapAndCollectionUnicode) {
@@ -275,17 +275,19 @@ TEST(CidFontTest, WindowsCoreFontsByStandardGlyphOrder) {
         EXPECT_NE(cid.GlyphIndex(g.cid), 0u) << c.name << " " << g.cid;
         EXPECT_NE(font->GlyphOutline(g.cid), nullptr) << c.name << " " << g.cid;
       }
-      // Glyphs beyond the standard names are unknown: no text, and drawn as the substitute's
-      // glyph of that index, as other viewers draw them.
+      // Glyphs beyond the standard names are unknown: U+FFFD, and drawn as the substitute's
+      // glyph of that index, as other viewers draw them. Code 0 stays a character without
+      // text.
       for (uint32_t unknown : {0u, 1u, 258u, 1000u}) {
         const FontFace* face = cid.GlyphFace(unknown);
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(cid.GlyphIndex(unknown), unknown < face->GlyphCount() ? unknown : 0u)
             << c.name << " " << unknown;
-        EXPECT_EQ(font->Unicode(unknown), U"") << c.name << " " << unknown;
+        EXPECT_EQ(font->Unicode(unknown), unknown ? U"\uFFFD" : std::u32string(1, U'\0'))
+            << c.name << " " << unknown;
       }
     } else {
-      EXPECT_EQ(font->Unicode(36), U"$") << c.name;  // the code itself, as before
+      EXPECT_EQ(font->Unicode(36), U"\uFFFD") << c.name;  // no source of text
       // Nothing tells the glyph either: the CID indexes the substitute's glyphs.
       EXPECT_EQ(cid.GlyphIndex(36), 36u) << c.name;
     }
@@ -309,7 +311,7 @@ TEST(CidFontTest, ToUnicodeOverridesStandardGlyphOrder) {
   EXPECT_EQ(font->Unicode(36), U"Z");
   EXPECT_EQ(cid.GlyphIndex(36), SubstituteGlyph(cid, 'Z'));
   EXPECT_NE(cid.GlyphIndex(36), 0u);
-  EXPECT_EQ(font->Unicode(68), U"D");  // unmapped: the code itself
+  EXPECT_EQ(font->Unicode(68), U"\uFFFD");  // unmapped: no text is known
   EXPECT_EQ(cid.GlyphIndex(68), 0u);
 }
 

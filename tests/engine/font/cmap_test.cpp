@@ -203,6 +203,35 @@ endcmap)");
   EXPECT_FALSE(map->Lookup(0x05, &text));
 }
 
+// An empty destination says the code stands for no text; U+0000, broken UTF-16 and unknown
+// glyph names say nothing, so the font's other sources decide.
+TEST(ToUnicodeTest, EmptyTextAndUnknownText) {
+  auto map = ToUnicodeMap::Parse(R"(
+4 beginbfchar
+<01> <>
+<02> <0000>
+<03> <D800>
+<04> /nosuchglyphname
+endbfchar
+2 beginbfrange
+<10> <11> <>
+<20> <22> [<> <0000> <0041>]
+endbfrange)");
+  const struct {
+    uint32_t code;
+    bool known;
+  } kCases[] = {{0x01, true}, {0x02, false}, {0x03, false}, {0x04, false},
+                {0x10, true}, {0x11, true},  {0x20, true},  {0x21, false}};
+  for (const auto& c : kCases) {
+    std::u32string text = U"unchanged";
+    EXPECT_EQ(map->Lookup(c.code, &text), c.known) << c.code;
+    EXPECT_EQ(text, c.known ? U"" : U"unchanged") << c.code;
+  }
+  std::u32string text;
+  EXPECT_TRUE(map->Lookup(0x22, &text));
+  EXPECT_EQ(text, U"A");
+}
+
 TEST(ToUnicodeTest, MalformedInput) {
   const char* kPrograms[] = {
       "beginbfchar <01>",
