@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "tests/host/action_probe.h"
 #include "tests/host/nav_probe.h"
 #include "tests/host/probe_hash.h"
 #include "tests/host/text_probe.h"
@@ -95,13 +96,15 @@ PageProbe ProbePage(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_FORMHANDLE form
 }
 
 bool DocumentProbe::operator==(const DocumentProbe& other) const {
-  return page_count == other.page_count && outline == other.outline && pages == other.pages;
+  return page_count == other.page_count && outline == other.outline && actions == other.actions &&
+         pages == other.pages;
 }
 
 DocumentProbe ProbeDocument(FPDF_DOCUMENT document, int max_pages, const RenderSize& size) {
   DocumentProbe probe;
   probe.page_count = PDFium_GetPageCount(document);
   probe.outline = ProbeOutline(document, kMaxOutlineItems);
+  probe.actions = ProbeActions(document, max_pages);
   FPDF_FORMHANDLE form = GetFPDFForm(document);
   for (int i = 0; i < std::min(probe.page_count, max_pages); ++i) {
     FPDF_PAGE page = PDFium_LoadPage(document, i);

@@ -51,12 +51,14 @@ struct RenderSize {
 PageProbe ProbePage(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_FORMHANDLE form,
                     const RenderSize& size);
 
-// What a document gives: its page count, a hash of its outline (nav_probe.h) and the probes
-// of its first `max_pages` pages (a page that does not load probes as all zeros), drawn with
-// a form environment of the document's own.
+// What a document gives: its page count, a hash of its outline (nav_probe.h), of its page
+// and document actions (action_probe.h) and the probes of its first `max_pages` pages (a
+// page that does not load probes as all zeros), drawn with a form environment of the
+// library's own record (GetFPDFForm).
 struct DocumentProbe {
   int page_count = 0;
   uint64_t outline = 0;
+  uint64_t actions = 0;
   std::vector<PageProbe> pages;
   bool operator==(const DocumentProbe& other) const;
 };

@@ -1,8 +1,8 @@
 // Sixteen host threads drive the library at once for a bounded time (PDFIUM_STRESS_SECONDS,
 // default 2): twelve open documents of their own (by path, memory block and reader in
-// turn), walk their outlines, load their pages, render them with a form environment and
-// read their text and links; three do the same with pages of one document they share; one
-// asks PDFium_IsInitCompleted and calls PDFium_FFLDraw with a null form,
+// turn), walk their outlines, run their actions, load their pages, render them with a form
+// environment and read their text and links; three load and probe the pages of one document
+// they share; one asks PDFium_IsInitCompleted and calls PDFium_FFLDraw with a null form,
 // which take no lock, in a loop. Every result must equal the one a single thread got
 // before. scripts/sanitize thread runs it under ThreadSanitizer.
 #include <gtest/gtest.h>
