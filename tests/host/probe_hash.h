@@ -18,7 +18,7 @@ class ProbeHash {
   }
   template <typename T>
   void Value(const T& value) {
-    static_assert(std::is_arithmetic_v<T>, "plain numbers only");
+    static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>, "plain numbers only");
     Bytes(&value, sizeof value);
   }
   uint64_t get() const { return hash_; }
