@@ -1,10 +1,9 @@
 // Information dictionary lookup.
 #include "engine/doc/metadata.h"
 
-#include <qpdf/Pipeline.hh>
+#include <exception>
 
-#include <stdexcept>
-
+#include "engine/doc/capped_sink.h"
 #include "engine/doc/text_string.h"
 
 namespace engine::doc {
@@ -14,28 +13,16 @@ namespace {
 // Decoded stream data beyond this is not metadata worth reading.
 constexpr size_t kMaxStreamValue = 1 << 20;
 
-// Collects stream data up to kMaxStreamValue bytes, failing beyond it.
-class CappedBuffer : public Pipeline {
- public:
-  explicit CappedBuffer(std::string& out) : Pipeline("metadata value", nullptr), out_(out) {}
-  void write(unsigned char const* data, size_t length) override {
-    if (length > kMaxStreamValue - out_.size()) throw std::length_error("metadata stream");
-    out_.append(reinterpret_cast<const char*>(data), length);
-  }
-  void finish() override {}
-
- private:
-  std::string& out_;
-};
-
 std::string ValueBytes(QPDFObjectHandle value) {
   if (value.isString()) return value.getStringValue();
   if (value.isName()) return value.getName().substr(1);
   if (value.isStream()) {
     std::string data;
-    CappedBuffer sink(data);
+    CappedSink sink(value, &data, kMaxStreamValue);
     try {
-      if (value.pipeStreamData(&sink, 0, qpdf_dl_generalized, true, false)) return data;
+      if (value.pipeStreamData(&sink, 0, qpdf_dl_generalized, true, false) && !sink.overflowed()) {
+        return data;
+      }
     } catch (const std::exception&) {
     }
   }

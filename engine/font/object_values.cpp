@@ -1,11 +1,10 @@
 // Tolerant reads of PDF object values.
 #include "engine/font/object_values.h"
 
-#include <qpdf/Pipeline.hh>
-
 #include <cmath>
 #include <exception>
-#include <stdexcept>
+
+#include "engine/doc/capped_sink.h"
 
 namespace engine::font {
 
@@ -51,37 +50,10 @@ geom::Matrix MatrixValue(QPDFObjectHandle object, const geom::Matrix& fallback) 
   return geom::Matrix(v[0], v[1], v[2], v[3], v[4], v[5]);
 }
 
-namespace {
-
-// Collects decoded stream data and gives up past a size cap, so that a small stream that
-// inflates enormously is never held whole.
-class CappedSink : public Pipeline {
- public:
-  CappedSink(std::string* out, size_t max_size)
-      : Pipeline("font stream", nullptr), out_(out), max_size_(max_size) {}
-
-  void write(unsigned char const* data, size_t len) override {
-    if (len > max_size_ - out_->size()) {
-      overflow_ = true;
-      throw std::length_error("font stream too large");
-    }
-    out_->append(reinterpret_cast<const char*>(data), len);
-  }
-  void finish() override {}
-  bool overflow() const { return overflow_; }
-
- private:
-  bool overflow_ = false;
-  std::string* out_;
-  size_t max_size_;
-};
-
-}  // namespace
-
 std::string StreamData(QPDFObjectHandle stream, size_t max_size) {
   if (!stream.isInitialized() || !stream.isStream()) return std::string();
   std::string out;
-  CappedSink sink(&out, max_size);
+  doc::CappedSink sink(stream, &out, max_size);
   bool filtered = false;
   try {
     // A decoding error keeps what was decoded before it (truncated programs and CMaps are
@@ -89,7 +61,7 @@ std::string StreamData(QPDFObjectHandle stream, size_t max_size) {
     stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, true);
   } catch (const std::exception&) {
   }
-  if (!filtered || sink.overflow()) return std::string();
+  if (!filtered || sink.overflowed()) return std::string();
   return out;
 }
 

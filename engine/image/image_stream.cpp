@@ -3,6 +3,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -26,6 +27,24 @@ class ScratchStream : public doc::DocumentCache {
  private:
   QPDF qpdf_;
   QPDFObjectHandle stream_;
+};
+
+// The most of an image's raw (undecoded) data that is read.
+constexpr size_t kMaxRawBytes = size_t{256} << 20;
+
+// Collects the first `limit` bytes written and drops the rest; never throws.
+class TruncatingSink : public Pipeline {
+ public:
+  TruncatingSink(std::string* out, size_t limit)
+      : Pipeline("image raw data", nullptr), out_(out), limit_(limit) {}
+  void write(unsigned char const* data, size_t len) override {
+    out_->append(reinterpret_cast<const char*>(data), std::min(len, limit_ - out_->size()));
+  }
+  void finish() override {}
+
+ private:
+  std::string* out_;
+  size_t limit_;
 };
 
 // Passes data on and throws once more than `limit` bytes went through.
@@ -187,19 +206,23 @@ bool ReadImageStream(doc::Document& document, QPDFObjectHandle image,
   }
   LimitPipeline limited(out, limit);
   // qpdf reports a failed transfer, also one that a sink stopped on purpose, by catching
-  // the exception; what arrived before counts either way.
+  // the exception; what arrived before counts either way. Its decryption does not survive
+  // a sink that throws while the transfer finishes (it decrypts again with a released
+  // cipher), so the data of an encrypted document is decrypted whole first and filtered in
+  // the scratch document.
+  const bool decrypt_first = document.encrypted();
   try {
     if (inline_data) {
       RunGenericFilters(document, *inline_data, chain, &limited);
     } else if (!image.isStream()) {
       return false;
-    } else if (!specific) {
+    } else if (!specific && !decrypt_first) {
       image.pipeStreamData(&limited, nullptr, 0, qpdf_dl_specialized, true, false);
-    } else if (chain.empty()) {
+    } else if (chain.empty() && !decrypt_first) {
       image.pipeStreamData(&limited, nullptr, 0, qpdf_dl_none, true, false);
     } else {
       std::string raw;
-      StringSink sink(&raw, limit);
+      TruncatingSink sink(&raw, kMaxRawBytes);
       image.pipeStreamData(&sink, nullptr, 0, qpdf_dl_none, true, false);
       RunGenericFilters(document, raw, chain, &limited);
     }

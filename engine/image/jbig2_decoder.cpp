@@ -392,6 +392,17 @@ bool Jbig2Decoder::GenericRegion(const Segment& segment, const Jbig2RegionInfo& 
     }
     length -= 6;
   }
+  if (segment.type != kIntermediateGenericRegion && !page_striped_) {
+    // An immediate region shows only where it meets the page: one wholly off the page is
+    // not decoded, and one reaching below it only down to the page's bottom edge (rows
+    // further down change nothing above them).
+    const int64_t x = info.x;
+    const int64_t y = info.y;
+    if (x >= page_.width || x + params.width <= 0 || y >= page_.height || y + params.height <= 0) {
+      return true;
+    }
+    params.height = static_cast<int>(std::min<int64_t>(params.height, page_.height - y));
+  }
   Jbig2Bitmap region;
   if (mmr) {
     region = DecodeGenericMmr(params.width, params.height, reader->here(), length);

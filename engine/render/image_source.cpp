@@ -34,8 +34,9 @@ void ImageSource::Sample(double u, double v, uint8_t* out) const {
   const int w = image_.width, h = image_.height;
   const uint8_t* pixels = image_.rgba.data();
   if (!smooth_) {
-    const int x = std::clamp(static_cast<int>(std::floor(u)), 0, w - 1);
-    const int y = std::clamp(static_cast<int>(std::floor(v)), 0, h - 1);
+    // Clamped as doubles: a point far outside a thin image is beyond the range of int.
+    const int x = static_cast<int>(std::clamp(std::floor(u), 0.0, static_cast<double>(w - 1)));
+    const int y = static_cast<int>(std::clamp(std::floor(v), 0.0, static_cast<double>(h - 1)));
     std::copy_n(pixels + (static_cast<size_t>(y) * w + x) * 4, 4, out);
     return;
   }

@@ -1,7 +1,10 @@
 // Every file of the shared corpus through the host interface, opened each way a host can
-// (path, memory block, reader): pages 1 to 3 load and render at 72 dpi through
-// RenderPageToByteArray, and the three ways give the same document, pixel for pixel. Under
-// scripts/sanitize address this is the sweep that must end without a report or a leak.
+// (path, memory block, reader): the outline walked, the page and document actions run with
+// a recording form-fill record, and pages 1 to 3 loaded, rendered at 72 dpi through
+// RenderPageToByteArray with a GetFPDFForm form and FFLDraw, their text read and searched
+// and their links hit-tested (document_probe.h). The three ways give the same document,
+// value for value. Under scripts/sanitize address this is the sweep that must end without a
+// report or a leak.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -62,7 +65,7 @@ TEST(CorpusSweepTest, EveryFileOpensTheSameEveryWay) {
     pages += static_cast<int>(probes[0].pages.size());
   }
   std::cout << "corpus sweep: " << files << " files, " << opened << " opened, " << pages
-            << " pages rendered each of 3 ways\n";
+            << " pages probed each of 3 ways\n";
   EXPECT_GT(opened, files * 9 / 10);
 }
 

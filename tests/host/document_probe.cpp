@@ -5,6 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "tests/host/action_probe.h"
+#include "tests/host/nav_probe.h"
+#include "tests/host/probe_hash.h"
+#include "tests/host/text_probe.h"
+
 namespace testing_support {
 namespace {
 
@@ -15,9 +20,16 @@ int ReadBytes(void* param, unsigned long position, unsigned char* buffer, unsign
   return 1;
 }
 
-uint64_t Hash(const unsigned char* data, size_t size, uint64_t hash) {
-  for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
-  return hash;
+// Outline items and link grid cells read per document and page.
+constexpr size_t kMaxOutlineItems = 100000;
+constexpr int kLinkGrid = 16;
+
+uint64_t HashPixels(const unsigned char* buffer, int width, int height, int stride) {
+  ProbeHash hash;
+  for (int y = 0; y < height; ++y) {
+    hash.Bytes(buffer + static_cast<size_t>(y) * stride, static_cast<size_t>(width) * 4);
+  }
+  return hash.get();
 }
 
 int Pixels(double points, const RenderSize& size) {
@@ -48,45 +60,55 @@ FPDF_DOCUMENT OpenDocument(const DocumentSource& source, OpenMode mode, unsigned
 
 bool PageProbe::operator==(const PageProbe& other) const {
   return width == other.width && height == other.height && pixel_width == other.pixel_width &&
-         pixel_height == other.pixel_height && pixels == other.pixels;
+         pixel_height == other.pixel_height && pixels == other.pixels &&
+         form_pixels == other.form_pixels && text == other.text && links == other.links;
 }
 
-PageProbe ProbePage(FPDF_PAGE page, const RenderSize& size) {
+PageProbe ProbePage(FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_FORMHANDLE form,
+                    const RenderSize& size) {
   PageProbe probe;
   probe.width = PDFium_GetPageWidth(page);
   probe.height = PDFium_GetPageHeight(page);
+  if (form) PDFium_FORMOnAfterLoadPage(page, form);
   RenderPageRequest request{};
   request.page = page;
   request.output_width = Pixels(probe.width, size);
   request.output_height = Pixels(probe.height, size);
   request.antialias = 1;
   request.background = static_cast<int>(0xFFFFFFFF);
+  request.form = form;
   RenderPageResult* result = RenderPageToByteArray(&request);
   if (result) {
+    unsigned char* buffer = static_cast<unsigned char*>(result->buffer);
     probe.pixel_width = result->width;
     probe.pixel_height = result->height;
-    uint64_t hash = 14695981039346656037ull;
-    for (int y = 0; y < result->height; ++y) {
-      hash = Hash(static_cast<const unsigned char*>(result->buffer) +
-                      static_cast<size_t>(y) * result->stride,
-                  static_cast<size_t>(result->width) * 4, hash);
-    }
-    probe.pixels = hash;
+    probe.pixels = HashPixels(buffer, result->width, result->height, result->stride);
+    FPDF_BITMAP bitmap =
+        PDFium_CreateBitmap(result->width, result->height, 4, buffer, result->stride);
+    PDFium_FFLDraw(form, bitmap, page, 0, 0, result->width, result->height, 0, 0);
+    PDFium_DestroyBitmap(bitmap);
+    probe.form_pixels = HashPixels(buffer, result->width, result->height, result->stride);
     FPDFFreeMemory(result);
   }
+  probe.text = ProbeText(page);
+  probe.links = ProbeLinks(document, page, kLinkGrid);
   return probe;
 }
 
 bool DocumentProbe::operator==(const DocumentProbe& other) const {
-  return page_count == other.page_count && pages == other.pages;
+  return page_count == other.page_count && outline == other.outline && actions == other.actions &&
+         pages == other.pages;
 }
 
 DocumentProbe ProbeDocument(FPDF_DOCUMENT document, int max_pages, const RenderSize& size) {
   DocumentProbe probe;
   probe.page_count = PDFium_GetPageCount(document);
+  probe.outline = ProbeOutline(document, kMaxOutlineItems);
+  probe.actions = ProbeActions(document, max_pages);
+  FPDF_FORMHANDLE form = GetFPDFForm(document);
   for (int i = 0; i < std::min(probe.page_count, max_pages); ++i) {
     FPDF_PAGE page = PDFium_LoadPage(document, i);
-    probe.pages.push_back(page ? ProbePage(page, size) : PageProbe());
+    probe.pages.push_back(page ? ProbePage(document, page, form, size) : PageProbe());
     if (page) PDFium_ClosePage(page);
   }
   return probe;

@@ -1,6 +1,7 @@
 // Sixteen host threads drive the library at once for a bounded time (PDFIUM_STRESS_SECONDS,
 // default 2): twelve open documents of their own (by path, memory block and reader in
-// turn), load their pages and render them; three load and render pages of one document
+// turn), walk their outlines, run their actions, load their pages, render them with a form
+// environment and read their text and links; three load and probe the pages of one document
 // they share; one asks PDFium_IsInitCompleted and calls PDFium_FFLDraw with a null form,
 // which take no lock, in a loop. Every result must equal the one a single thread got
 // before. scripts/sanitize thread runs it under ThreadSanitizer.
@@ -132,6 +133,7 @@ TEST(ThreadStressTest, SixteenThreadsAgreeWithOne) {
   // The shared document: the first built one, opened once for three threads.
   FPDF_DOCUMENT shared = testing_support::OpenDocument(sources[0], OpenMode::kMemory, nullptr);
   ASSERT_NE(shared, nullptr);
+  FPDF_FORMHANDLE shared_form = GetFPDFForm(shared);
   const std::vector<testing_support::PageProbe>& shared_expected = expected[0].pages;
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(StressSeconds());
@@ -158,7 +160,8 @@ TEST(ThreadStressTest, SixteenThreadsAgreeWithOne) {
       do {
         const int index = (t + round) % static_cast<int>(shared_expected.size());
         FPDF_PAGE page = PDFium_LoadPage(shared, index);
-        if (!page || !(testing_support::ProbePage(page, kSize) == shared_expected[index])) {
+        if (!page || !(testing_support::ProbePage(shared, page, shared_form, kSize) ==
+                       shared_expected[index])) {
           ++mismatches;
         }
         if (page) PDFium_ClosePage(page);
