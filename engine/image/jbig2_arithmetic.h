@@ -16,11 +16,37 @@ struct MqContext {
   uint8_t mps = 0;
 };
 
+// A state of the probability table: its estimate of the less probable symbol, the states
+// that follow either symbol, and whether the less probable one swaps the symbols.
+struct MqProbability {
+  uint16_t qe;
+  uint8_t next_mps;
+  uint8_t next_lps;
+  uint8_t swap;
+};
+
+// Table E.1: probability estimates and state transitions.
+inline constexpr MqProbability kMqProbabilities[47] = {
+    {0x5601, 1, 1, 1},   {0x3401, 2, 6, 0},   {0x1801, 3, 9, 0},   {0x0AC1, 4, 12, 0},
+    {0x0521, 5, 29, 0},  {0x0221, 38, 33, 0}, {0x5601, 7, 6, 1},   {0x5401, 8, 14, 0},
+    {0x4801, 9, 14, 0},  {0x3801, 10, 14, 0}, {0x3001, 11, 17, 0}, {0x2401, 12, 18, 0},
+    {0x1C01, 13, 20, 0}, {0x1601, 29, 21, 0}, {0x5601, 15, 14, 1}, {0x5401, 16, 14, 0},
+    {0x5101, 17, 15, 0}, {0x4801, 18, 16, 0}, {0x3801, 19, 17, 0}, {0x3401, 20, 18, 0},
+    {0x3001, 21, 19, 0}, {0x2801, 22, 19, 0}, {0x2401, 23, 20, 0}, {0x2201, 24, 21, 0},
+    {0x1C01, 25, 22, 0}, {0x1801, 26, 23, 0}, {0x1601, 27, 24, 0}, {0x1401, 28, 25, 0},
+    {0x1201, 29, 26, 0}, {0x1101, 30, 27, 0}, {0x0AC1, 31, 28, 0}, {0x09C1, 32, 29, 0},
+    {0x08A1, 33, 30, 0}, {0x0521, 34, 31, 0}, {0x0441, 35, 32, 0}, {0x02A1, 36, 33, 0},
+    {0x0221, 37, 34, 0}, {0x0141, 38, 35, 0}, {0x0111, 39, 36, 0}, {0x0085, 40, 37, 0},
+    {0x0049, 41, 38, 0}, {0x0025, 42, 39, 0}, {0x0015, 43, 40, 0}, {0x0009, 44, 41, 0},
+    {0x0005, 45, 42, 0}, {0x0001, 45, 43, 0}, {0x5601, 46, 46, 0},
+};
+
 class MqDecoder {
  public:
   // Decodes from `data`; bytes past the end read as 0xFF.
   MqDecoder(const uint8_t* data, size_t size);
 
+  // Inline: generic region decoding calls it once per pixel.
   int DecodeBit(MqContext* context);
   // Whether decoding has run well past the end of the data (only ones are fed then).
   bool exhausted() const { return overrun_ > 64; }
@@ -37,6 +63,43 @@ class MqDecoder {
   int ct_ = 0;
   int overrun_ = 0;
 };
+
+inline int MqDecoder::DecodeBit(MqContext* context) {
+  const MqProbability& p = kMqProbabilities[context->index];
+  const uint32_t qe = p.qe;
+  int bit;
+  a_ -= qe;
+  if ((c_ >> 16) < qe) {
+    // The less probable path, unless the intervals swapped.
+    if (a_ < qe) {
+      bit = context->mps;
+      context->index = p.next_mps;
+    } else {
+      bit = 1 - context->mps;
+      if (p.swap) context->mps = static_cast<uint8_t>(1 - context->mps);
+      context->index = p.next_lps;
+    }
+    a_ = qe;
+  } else {
+    c_ -= qe << 16;
+    if (a_ & 0x8000) return context->mps;
+    if (a_ < qe) {
+      bit = 1 - context->mps;
+      if (p.swap) context->mps = static_cast<uint8_t>(1 - context->mps);
+      context->index = p.next_lps;
+    } else {
+      bit = context->mps;
+      context->index = p.next_mps;
+    }
+  }
+  do {
+    if (ct_ == 0) ByteIn();
+    a_ <<= 1;
+    c_ <<= 1;
+    --ct_;
+  } while ((a_ & 0x8000) == 0);
+  return bit;
+}
 
 // The integer decoding procedure (IAx): one per kind of value, each with its 512 contexts.
 class IntegerDecoder {

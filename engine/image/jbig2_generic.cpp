@@ -124,13 +124,30 @@ class RecentRows {
   std::vector<uint8_t> rows_;
 };
 
-}  // namespace
+// The bit where run `r` of `shape` starts in the context (as LayOutRuns lays it out).
+constexpr int RunShift(const TemplateShape& shape, int r) {
+  int low = 0;
+  for (int i = shape.run_count - 1; i > r; --i)
+    low += shape.runs[i].last_x - shape.runs[i].first_x + 1;
+  return low;
+}
 
-Jbig2Bitmap DecodeGenericArithmetic(const GenericParams& params, MqDecoder* decoder,
-                                    std::vector<MqContext>* contexts) {
+// Generic region decoding with template `kTemplate`. The context is one word holding every
+// run's window: per pixel it shifts left by one, drops the bit that each run leaves behind
+// and takes in each run's next pixel, all at places known when compiling.
+template <int kTemplate>
+Jbig2Bitmap DecodeGenericRows(const GenericParams& params, MqDecoder* decoder,
+                              std::vector<MqContext>* contexts) {
+  constexpr const TemplateShape& shape = kTemplateShapes[kTemplate];
+  constexpr int run_count = shape.run_count;
+  constexpr int shift0 = RunShift(shape, 0);
+  constexpr int shift1 = RunShift(shape, 1);
+  constexpr int shift2 = run_count > 2 ? RunShift(shape, 2) : 0;
+  constexpr int bits = RunShift(shape, -1);
+  constexpr uint32_t entries = (1u << shift0) | (1u << shift1) | (run_count > 2 ? 1u << shift2 : 0);
+  constexpr uint32_t kept = ((1u << bits) - 1) & ~entries;
   const int width = params.width;
   const int height = params.height;
-  const TemplateShape& shape = kTemplateShapes[params.template_number & 3];
   int shifts[3] = {0, 0, 0};
   contexts->resize(size_t{1} << LayOutRuns(shape, 0, shifts));
   Jbig2Bitmap bitmap(width, height);
@@ -141,13 +158,14 @@ Jbig2Bitmap DecodeGenericArithmetic(const GenericParams& params, MqDecoder* deco
   MqContext* const context_table = contexts->data();
   const Jbig2Bitmap* const skip = params.skip;
   const bool any_moved = !moved.empty();
+  // The coder's state, copied so that it stays in registers.
+  MqDecoder coder = *decoder;
   bool typical = false;
   for (int y = 0; y < height; ++y) {
     uint8_t* row = recent.Row(y);
     uint8_t* out = bitmap.Row(y);
     if (params.typical_prediction) {
-      typical ^=
-          decoder->DecodeBit(&context_table[kTypicalContexts[params.template_number & 3]]) != 0;
+      typical ^= coder.DecodeBit(&context_table[kTypicalContexts[kTemplate]]) != 0;
       if (typical) {
         std::memcpy(row, recent.Row(y - 1), width);
         std::memcpy(out, row, width);
@@ -155,23 +173,53 @@ Jbig2Bitmap DecodeGenericArithmetic(const GenericParams& params, MqDecoder* deco
       }
     }
     std::memset(row, 0, width);
-    // Three windows always (those past the template's runs stay empty), held in locals so
-    // that they stay in registers.
-    const TemplateShape::Run empty{0, 0, -1};
-    Window windows[3] = {Window(empty, row), Window(empty, row), Window(empty, row)};
-    for (int r = 0; r < shape.run_count; ++r) {
-      windows[r] = Window(shape.runs[r], recent.Row(y + shape.runs[r].y));
+    const uint8_t* next0 = recent.Row(y + shape.runs[0].y) + shape.runs[0].last_x;
+    const uint8_t* next1 = recent.Row(y + shape.runs[1].y) + shape.runs[1].last_x;
+    const uint8_t* next2 =
+        run_count > 2 ? recent.Row(y + shape.runs[2].y) + shape.runs[2].last_x : row;
+    // Every run's window but its last pixel, as the pixel before the row would leave them.
+    uint32_t context = (Window(shape.runs[0], recent.Row(y + shape.runs[0].y)).bits << shift0) |
+                       (Window(shape.runs[1], recent.Row(y + shape.runs[1].y)).bits << shift1);
+    if constexpr (run_count > 2) {
+      context |= Window(shape.runs[2], recent.Row(y + shape.runs[2].y)).bits << shift2;
     }
-    Window w0 = windows[0], w1 = windows[1], w2 = windows[2];
+    const auto advance = [&](int x) {
+      context =
+          ((context << 1) & kept) | (uint32_t{next0[x]} << shift0) | (uint32_t{next1[x]} << shift1);
+      if constexpr (run_count > 2) context |= uint32_t{next2[x]} << shift2;
+    };
+    if (!skip && !any_moved) {
+      for (int x = 0; x < width; ++x) {
+        advance(x);
+        row[x] = out[x] = static_cast<uint8_t>(coder.DecodeBit(&context_table[context]));
+      }
+      continue;
+    }
     for (int x = 0; x < width; ++x) {
-      uint32_t context = (w0.Advance(x) << shifts[0]) | (w1.Advance(x) << shifts[1]) |
-                         (w2.Advance(x) << shifts[2]);
+      advance(x);
       if (skip && skip->Get(x, y)) continue;
-      if (any_moved) context = ApplyMovedPixels(context, moved, x, y);
-      row[x] = out[x] = static_cast<uint8_t>(decoder->DecodeBit(&context_table[context]));
+      const uint32_t coded = any_moved ? ApplyMovedPixels(context, moved, x, y) : context;
+      row[x] = out[x] = static_cast<uint8_t>(coder.DecodeBit(&context_table[coded]));
     }
   }
+  *decoder = coder;
   return bitmap;
+}
+
+}  // namespace
+
+Jbig2Bitmap DecodeGenericArithmetic(const GenericParams& params, MqDecoder* decoder,
+                                    std::vector<MqContext>* contexts) {
+  switch (params.template_number & 3) {
+    case 0:
+      return DecodeGenericRows<0>(params, decoder, contexts);
+    case 1:
+      return DecodeGenericRows<1>(params, decoder, contexts);
+    case 2:
+      return DecodeGenericRows<2>(params, decoder, contexts);
+    default:
+      return DecodeGenericRows<3>(params, decoder, contexts);
+  }
 }
 
 Jbig2Bitmap DecodeGenericMmr(int width, int height, const uint8_t* data, size_t size,

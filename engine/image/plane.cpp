@@ -2,6 +2,7 @@
 #include "engine/image/plane.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine::image {
 
@@ -35,20 +36,27 @@ void BoxReducer::Row(const uint8_t* pixels) {
   const uint8_t* p = pixels;
   uint32_t* sum = sums_.data();
   int left = factor_x_;
-  for (int x = 0; x < source_width_; ++x, p += channels) {
-    if (channels == 4) {
+  if (channels == 4) {
+    for (int x = 0; x < source_width_; ++x, p += 4) {
       const uint32_t alpha = p[3];
       sum[0] += p[0] * alpha;
       sum[1] += p[1] * alpha;
       sum[2] += p[2] * alpha;
       sum[3] += alpha;
-    } else {
-      for (int c = 0; c < channels; ++c) sum[c] += p[c];
+      ++sum[4];
+      if (--left == 0) {
+        left = factor_x_;
+        sum += 5;
+      }
     }
-    ++sum[channels];
-    if (--left == 0) {
-      left = factor_x_;
-      sum += stride;
+  } else {
+    for (int x = 0; x < source_width_; ++x, p += channels) {
+      for (int c = 0; c < channels; ++c) sum[c] += p[c];
+      ++sum[channels];
+      if (--left == 0) {
+        left = factor_x_;
+        sum += stride;
+      }
     }
   }
   if (++rows_in_block_ == factor_y_) Emit();
@@ -59,20 +67,27 @@ void BoxReducer::Emit() {
   const int channels = plane_.channels;
   const int stride = channels + 1;
   uint8_t* out = plane_.row(out_row_++);
-  for (int x = 0; x < plane_.width; ++x) {
-    uint32_t* sum = &sums_[static_cast<size_t>(x) * stride];
-    uint32_t count = std::max<uint32_t>(sum[channels], 1);
-    uint8_t* o = out + static_cast<size_t>(x) * channels;
+  const uint32_t* sum = sums_.data();
+  for (int x = 0; x < plane_.width; ++x, sum += stride, out += channels) {
+    const uint32_t count = std::max<uint32_t>(sum[channels], 1);
     if (channels == 4) {
-      uint32_t alpha = sum[3];
-      for (int c = 0; c < 3; ++c)
-        o[c] = alpha ? static_cast<uint8_t>((sum[c] + alpha / 2) / alpha) : 0;
-      o[3] = static_cast<uint8_t>((alpha + count / 2) / count);
+      const uint32_t alpha = sum[3];
+      if (alpha) {
+        const uint32_t half = alpha / 2;
+        out[0] = static_cast<uint8_t>((sum[0] + half) / alpha);
+        out[1] = static_cast<uint8_t>((sum[1] + half) / alpha);
+        out[2] = static_cast<uint8_t>((sum[2] + half) / alpha);
+      } else {
+        out[0] = out[1] = out[2] = 0;
+      }
+      out[3] = static_cast<uint8_t>((alpha + count / 2) / count);
     } else {
-      for (int c = 0; c < channels; ++c) o[c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
+      for (int c = 0; c < channels; ++c) {
+        out[c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
+      }
     }
-    std::fill(sum, sum + stride, 0);
   }
+  std::memset(sums_.data(), 0, sums_.size() * sizeof(uint32_t));
   rows_in_block_ = 0;
 }
 

@@ -83,9 +83,21 @@ uint32_t SampleAt(const uint8_t* row, size_t index) {
 }
 
 // Looks each sample of a row up in `table`, whose entries are `channels` bytes long.
+// Samples narrower than a byte are taken a whole byte at a time, the rest one by one.
 template <int bits, int channels>
 void LookUpRow(const uint8_t* samples, int width, const uint8_t* table, uint8_t* out) {
-  for (int x = 0; x < width; ++x, out += channels) {
+  int x = 0;
+  if constexpr (bits < 8) {
+    constexpr int per_byte = 8 / bits;
+    constexpr uint32_t mask = (1u << bits) - 1;
+    for (; x + per_byte <= width; x += per_byte) {
+      const uint32_t byte = samples[x / per_byte];
+      for (int shift = 8 - bits; shift >= 0; shift -= bits, out += channels) {
+        std::memcpy(out, table + ((byte >> shift) & mask) * channels, channels);
+      }
+    }
+  }
+  for (; x < width; ++x, out += channels) {
     std::memcpy(out, table + SampleAt<bits>(samples, x) * channels, channels);
   }
 }
