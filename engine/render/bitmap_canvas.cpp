@@ -1,6 +1,8 @@
 // Compositing of coverage spans into the four bitmap formats.
 #include "engine/render/bitmap_canvas.h"
 
+#include <cstring>
+
 #include "engine/render/blend.h"
 
 namespace engine::render {
@@ -116,9 +118,39 @@ void BitmapCanvas::Composite(int x, int y, int len, const uint8_t* covers, page:
   }
 }
 
+// An opaque colour at full coverage replaces the pixels it covers: the inside of every
+// opaque fill, written without compositing.
+void BitmapCanvas::FillOpaque(int x, int y, int len, Rgba color) {
+  const Format format = bitmap_.format();
+  uint8_t px[3] = {color.r, color.g, color.b};
+  if (grayscale_ || format == Format::kGray) px[0] = px[1] = px[2] = GrayOf(px[0], px[1], px[2]);
+  const int bpp = bitmap_.bytes_per_pixel();
+  uint8_t* dst = bitmap_.row(y) + static_cast<size_t>(x) * bpp;
+  if (format == Format::kGray) {
+    std::memset(dst, px[0], len);
+    return;
+  }
+  uint8_t pixel[4];
+  pixel[red_] = px[0];
+  pixel[1] = px[1];
+  pixel[blue_] = px[2];
+  pixel[3] = 255;
+  if (bpp == 4) {
+    uint32_t value;
+    std::memcpy(&value, pixel, 4);
+    for (int i = 0; i < len; ++i) std::memcpy(dst + 4 * i, &value, 4);
+    return;
+  }
+  for (int i = 0; i < len; ++i, dst += 3) std::memcpy(dst, pixel, 3);
+}
+
 void BitmapCanvas::PaintColor(int x, int y, int len, const uint8_t* covers, Rgba color,
                               page::BlendMode blend) {
   if (color.a == 0) return;
+  if (!covers && color.a == 255 && blend == page::BlendMode::kNormal) {
+    FillOpaque(x, y, len, color);
+    return;
+  }
   Composite(x, y, len, covers, blend, ConstantColorSource{color});
 }
 
