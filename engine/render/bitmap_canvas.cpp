@@ -45,9 +45,11 @@ template <bool with_alpha, bool padded>
       return;
     }
   }
-  dst[red] = static_cast<uint8_t>(Div255(dst[red] * (255 - alpha) + px[0] * alpha));
-  dst[1] = static_cast<uint8_t>(Div255(dst[1] * (255 - alpha) + px[1] * alpha));
-  dst[blue] = static_cast<uint8_t>(Div255(dst[blue] * (255 - alpha) + px[2] * alpha));
+  const uint64_t mixed = MixChannels(PackChannels(dst[red], dst[1], dst[blue]),
+                                     PackChannels(px[0], px[1], px[2]), alpha);
+  dst[red] = static_cast<uint8_t>(mixed);
+  dst[1] = static_cast<uint8_t>(mixed >> 16);
+  dst[blue] = static_cast<uint8_t>(mixed >> 32);
   if (with_alpha || padded) dst[3] = 255;
 }
 
