@@ -87,6 +87,20 @@ TEST(RasterizerTest, OpaqueFillInEveryFormatAndOrder) {
   }
 }
 
+TEST(RasterizerTest, SpanCoversPaintExactlyTheirPixels) {
+  // Covered pixels between runs of zero coverage of every length around a word of eight.
+  std::vector<uint8_t> covers(40, 0);
+  for (int x : {0, 9, 10, 19, 28, 37, 39}) covers[x] = x % 2 ? 255 : 128;
+  for (int format : {1, 2, 3, 4}) {
+    Target t(format, 40, 1);
+    t.canvas.PaintColor(0, 0, 40, covers.data(), kRed, page::BlendMode::kNormal);
+    for (int x = 0; x < 40; ++x) {
+      const bool painted = t.at(x, 0)[0] != 0 || t.at(x, 0)[format == 1 ? 0 : 2] != 0;
+      EXPECT_EQ(painted, covers[x] != 0) << "format " << format << " pixel " << x;
+    }
+  }
+}
+
 TEST(RasterizerTest, UnpaintedPixelsKeepTheirBytes) {
   std::vector<uint8_t> memory(20 * 20 * 4, 0x5A);
   std::unique_ptr<Bitmap> bitmap = Bitmap::Create(20, 20, 4, memory.data(), 0);
