@@ -1,6 +1,8 @@
 // Content stream tokenizer.
 #include "engine/page/content_lexer.h"
 
+#include <cmath>
+
 namespace engine::page {
 namespace {
 
@@ -26,33 +28,16 @@ int HexValue(unsigned char c) {
   return -1;
 }
 
-// Parses a whole regular token as a PDF number (optional signs, digits, one point). A token of
-// signs and a point alone, such as "-" in a TJ array, reads as 0 as in other readers.
-bool ParseNumber(std::string_view token, double* out) {
-  size_t i = 0;
-  bool negative = false;
-  while (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-    if (token[i] == '-') negative = !negative;
-    ++i;
-  }
-  double value = 0;
-  bool digits = false;
-  for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
-    value = value * 10 + (token[i] - '0');
-    digits = true;
-  }
-  if (i < token.size() && token[i] == '.') {
-    ++i;
-    double scale = 0.1;
-    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
-      value += (token[i] - '0') * scale;
-      scale *= 0.1;
-      digits = true;
-    }
-  }
-  if (i != token.size()) return false;
-  *out = !digits ? 0 : negative ? -value : value;
-  return true;
+// Digits gathered into an integer stop growing at this bound, which keeps it exact in a
+// double (below 2^53); later digits only extend the integer part's magnitude.
+constexpr uint64_t kMantissaLimit = 900000000000000;
+
+// 10^n for the exponents a number token can have.
+double PowerOfTen(int n) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return n < 23 ? kPowers[n] : std::pow(10.0, n);
 }
 
 }  // namespace
@@ -213,17 +198,57 @@ ContentLexer::Token ContentLexer::ReadName() {
   return Token::kName;
 }
 
+// Numbers are most of a content stream's tokens, so they are read in the same pass that
+// finds the token's end: optional signs, digits, one point. A token of signs and a point
+// alone, such as "-" in a TJ array, reads as 0 as in other readers.
+bool ContentLexer::ReadNumber() {
+  const char* p = data_.data() + pos_;
+  const char* const end = data_.data() + data_.size();
+  bool negative = false;
+  for (; p < end && (*p == '+' || *p == '-'); ++p) negative ^= *p == '-';
+  uint64_t mantissa = 0;
+  int dropped_digits = 0;
+  int fraction_digits = 0;
+  const char* digits_start = p;
+  for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+    if (mantissa < kMantissaLimit) {
+      mantissa = mantissa * 10 + (*p - '0');
+    } else {
+      ++dropped_digits;
+    }
+  }
+  bool digits = p != digits_start;
+  if (p < end && *p == '.') {
+    digits_start = ++p;
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+      if (mantissa < kMantissaLimit) {
+        mantissa = mantissa * 10 + (*p - '0');
+        ++fraction_digits;
+      }
+    }
+    digits |= p != digits_start;
+  }
+  if (p < end && kClass[static_cast<unsigned char>(*p)] == kRegular) return false;
+  pos_ = p - data_.data();
+  double value = static_cast<double>(mantissa);
+  if (dropped_digits > 0) value *= PowerOfTen(dropped_digits);
+  if (fraction_digits > 0) value /= PowerOfTen(fraction_digits);
+  number_ = !digits ? 0 : negative ? -value : value;
+  return true;
+}
+
 ContentLexer::Token ContentLexer::ReadRegular() {
+  const char first = data_[pos_];
+  if (((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.') &&
+      ReadNumber()) {
+    return Token::kNumber;
+  }
   const size_t start = pos_;
   // Control bytes end a token: they are binary data, reported by the next call.
   while (pos_ < data_.size() && kClass[static_cast<unsigned char>(data_[pos_])] == kRegular) {
     ++pos_;
   }
   const std::string_view token = data_.substr(start, pos_ - start);
-  const char first = token[0];
-  if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.') {
-    if (ParseNumber(token, &number_)) return Token::kNumber;
-  }
   if (token == "true") return Token::kTrue;
   if (token == "false") return Token::kFalse;
   if (token == "null") return Token::kNull;

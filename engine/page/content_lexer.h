@@ -57,6 +57,9 @@ class ContentLexer {
   Token ReadHexString();
   Token ReadName();
   Token ReadRegular();
+  // Reads the token at pos_ as a number into number_; false (pos_ unchanged) when the
+  // token is not one.
+  bool ReadNumber();
 
   std::string_view data_;
   size_t pos_ = 0;

@@ -554,11 +554,12 @@ void Interpreter::Paint(bool fill, geom::FillRule rule, bool stroke) {
       object->bounds = {object->bounds.left - half, object->bounds.bottom - half,
                         object->bounds.right + half, object->bounds.top + half};
     }
-    object->path = clip_pending_ ? path_ : std::move(path_);
+    // Copies are sized to the path; path_ keeps its buffers for the next path.
+    object->path = path_;
     Emit(std::move(object));
   }
   if (clip_pending_ && !path_.IsEmpty()) {
-    geom::Path clip = std::move(path_);
+    geom::Path clip = path_;
     clip.Transform(gs_.ctm);
     AddClip(std::move(clip), clip_rule_);
   }

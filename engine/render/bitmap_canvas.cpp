@@ -1,6 +1,8 @@
 // Compositing of coverage spans into the four bitmap formats.
 #include "engine/render/bitmap_canvas.h"
 
+#include <cstring>
+
 #include "engine/render/blend.h"
 
 namespace engine::render {
@@ -43,22 +45,27 @@ template <bool with_alpha, bool padded>
       return;
     }
   }
-  dst[red] = static_cast<uint8_t>(Div255(dst[red] * (255 - alpha) + px[0] * alpha));
-  dst[1] = static_cast<uint8_t>(Div255(dst[1] * (255 - alpha) + px[1] * alpha));
-  dst[blue] = static_cast<uint8_t>(Div255(dst[blue] * (255 - alpha) + px[2] * alpha));
+  const uint64_t mixed = MixChannels(PackChannels(dst[red], dst[1], dst[blue]),
+                                     PackChannels(px[0], px[1], px[2]), alpha);
+  dst[red] = static_cast<uint8_t>(mixed);
+  dst[1] = static_cast<uint8_t>(mixed >> 16);
+  dst[blue] = static_cast<uint8_t>(mixed >> 32);
   if (with_alpha || padded) dst[3] = 255;
 }
 
 // Normal compositing into a colour format of `bpp` bytes: the loop the renderer spends
-// most of its time in, without the choices of other modes.
+// most of its time in, without the choices of other modes. Glyph and edge spans are mostly
+// covers of 0 (skipped before the source is read) and 255 (the source's own alpha).
 template <int bpp, bool with_alpha, typename Source>
 void CompositeNormal(uint8_t* dst, int len, const uint8_t* covers, int red, int blue,
                      Source source) {
   for (int i = 0; i < len; ++i, dst += bpp) {
+    const int cover = covers ? covers[i] : 255;
+    if (cover == 0) continue;
     uint8_t px[3];
     int alpha;
     source(i, px, &alpha);
-    if (covers) alpha = Div255(alpha * covers[i]);
+    if (cover != 255) alpha = Div255(alpha * cover);
     if (alpha != 0) StorePixel<with_alpha, bpp == 4>(dst, px, alpha, red, blue);
   }
 }
@@ -116,9 +123,39 @@ void BitmapCanvas::Composite(int x, int y, int len, const uint8_t* covers, page:
   }
 }
 
+// An opaque colour at full coverage replaces the pixels it covers: the inside of every
+// opaque fill, written without compositing.
+void BitmapCanvas::FillOpaque(int x, int y, int len, Rgba color) {
+  const Format format = bitmap_.format();
+  uint8_t px[3] = {color.r, color.g, color.b};
+  if (grayscale_ || format == Format::kGray) px[0] = px[1] = px[2] = GrayOf(px[0], px[1], px[2]);
+  const int bpp = bitmap_.bytes_per_pixel();
+  uint8_t* dst = bitmap_.row(y) + static_cast<size_t>(x) * bpp;
+  if (format == Format::kGray) {
+    std::memset(dst, px[0], len);
+    return;
+  }
+  uint8_t pixel[4];
+  pixel[red_] = px[0];
+  pixel[1] = px[1];
+  pixel[blue_] = px[2];
+  pixel[3] = 255;
+  if (bpp == 4) {
+    uint32_t value;
+    std::memcpy(&value, pixel, 4);
+    for (int i = 0; i < len; ++i) std::memcpy(dst + 4 * i, &value, 4);
+    return;
+  }
+  for (int i = 0; i < len; ++i, dst += 3) std::memcpy(dst, pixel, 3);
+}
+
 void BitmapCanvas::PaintColor(int x, int y, int len, const uint8_t* covers, Rgba color,
                               page::BlendMode blend) {
   if (color.a == 0) return;
+  if (!covers && color.a == 255 && blend == page::BlendMode::kNormal) {
+    FillOpaque(x, y, len, color);
+    return;
+  }
   Composite(x, y, len, covers, blend, ConstantColorSource{color});
 }
 

@@ -25,6 +25,7 @@ class BitmapCanvas : public Canvas {
                      page::BlendMode blend) override;
 
  private:
+  void FillOpaque(int x, int y, int len, Rgba color);
   template <typename Source>
   void Composite(int x, int y, int len, const uint8_t* covers, page::BlendMode blend,
                  Source source);

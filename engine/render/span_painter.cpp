@@ -15,17 +15,14 @@ Rgba ThroughTransfer(Rgba color, const color::TransferTable* transfer) {
 }
 
 SpanPainter::SpanPainter(Canvas& canvas, const ClipRegion& clip, const Paint& paint)
-    : canvas_(canvas), canvas_box_(canvas.bounds()), clip_(clip), paint_(paint) {
+    : canvas_(canvas), box_(canvas.bounds().Intersect(clip.box())), clip_(clip), paint_(paint) {
   if (!paint_.source) paint_.color = ThroughTransfer(paint_.color, paint_.transfer);
 }
 
 bool SpanPainter::CutSpan(int y, int x, int len, int* from, int* count) const {
-  const geom::IntRect& box = clip_.box();
-  if (y < box.top || y >= box.bottom || y < canvas_box_.top || y >= canvas_box_.bottom) {
-    return false;
-  }
-  *from = std::max({x, box.left, canvas_box_.left});
-  *count = std::min({x + len, box.right, canvas_box_.right}) - *from;
+  if (y < box_.top || y >= box_.bottom) return false;
+  *from = std::max(x, box_.left);
+  *count = std::min(x + len, box_.right) - *from;
   return *count > 0;
 }
 

@@ -46,7 +46,8 @@ class SpanPainter {
   bool CutSpan(int y, int x, int len, int* from, int* count) const;
 
   Canvas& canvas_;
-  geom::IntRect canvas_box_;
+  // The clip box within the canvas: spans are cut to it.
+  geom::IntRect box_;
   const ClipRegion& clip_;
   Paint paint_;
   std::vector<uint8_t> covers_;

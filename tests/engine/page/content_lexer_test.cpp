@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,32 @@ TEST(ContentLexerTest, Tokens) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(Describe(c.input), c.tokens);
+  }
+}
+
+TEST(ContentLexerTest, NumberValues) {
+  struct Case {
+    const char* input;
+    double value;
+  };
+  const Case cases[] = {
+      {"0.1", 0.1},
+      {"-12.375", -12.375},
+      {"595.2756", 595.2756},
+      {"000123.4500", 123.45},
+      {".000001", 1e-6},
+      {"3.14159265358979323846264", 3.141592653589793},
+      {"123456789012345678901234", 1.2345678901234568e23},
+      {"-.", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ContentLexer lexer(c.input);
+    ASSERT_EQ(lexer.Next(), Token::kNumber);
+    // Operands are used as floats; the double is within a few units of its last place.
+    EXPECT_EQ(static_cast<float>(lexer.number()), static_cast<float>(c.value));
+    EXPECT_NEAR(lexer.number(), c.value, std::fabs(c.value) * 1e-15);
+    EXPECT_EQ(lexer.Next(), Token::kEnd);
   }
 }
 

@@ -69,7 +69,9 @@ TEST(RasterizerTest, OpaqueFillInEveryFormatAndOrder) {
       {1, false, false, {76}},
       {2, false, false, {0, 0, 255}},
       {2, true, false, {255, 0, 0}},
+      {2, false, true, {76, 76, 76}},
       {3, false, false, {0, 0, 255, 255}},
+      {3, true, false, {255, 0, 0, 255}},
       {4, false, false, {0, 0, 255, 255}},
       {4, true, false, {255, 0, 0, 255}},
       {4, false, true, {76, 76, 76, 255}},
@@ -81,6 +83,20 @@ TEST(RasterizerTest, OpaqueFillInEveryFormatAndOrder) {
       EXPECT_EQ(t.at(10, 10)[i], c.pixel[i]) << "format " << c.format << " byte " << i;
       // Pixels outside the shape keep their (zero) bytes, alpha included.
       EXPECT_EQ(t.at(2, 2)[i], 0) << "format " << c.format;
+    }
+  }
+}
+
+TEST(RasterizerTest, SpanCoversPaintExactlyTheirPixels) {
+  // Covered pixels between runs of zero coverage of every length around a word of eight.
+  std::vector<uint8_t> covers(40, 0);
+  for (int x : {0, 9, 10, 19, 28, 37, 39}) covers[x] = x % 2 ? 255 : 128;
+  for (int format : {1, 2, 3, 4}) {
+    Target t(format, 40, 1);
+    t.canvas.PaintColor(0, 0, 40, covers.data(), kRed, page::BlendMode::kNormal);
+    for (int x = 0; x < 40; ++x) {
+      const bool painted = t.at(x, 0)[0] != 0 || t.at(x, 0)[format == 1 ? 0 : 2] != 0;
+      EXPECT_EQ(painted, covers[x] != 0) << "format " << format << " pixel " << x;
     }
   }
 }
