@@ -124,6 +124,32 @@ class RecentRows {
   std::vector<uint8_t> rows_;
 };
 
+// The index of the first nonzero byte of row[from, to), or `to`.
+int FirstInk(const uint8_t* row, int from, int to) {
+  for (; from + 8 <= to; from += 8) {
+    uint64_t word;
+    std::memcpy(&word, row + from, sizeof(word));
+    if (word != 0) return from + __builtin_ctzll(word) / 8;
+  }
+  while (from < to && row[from] == 0) ++from;
+  return from;
+}
+
+// For a pixel x of row y whose context is blank: the end of the run of pixels from x on
+// whose template rows above are blank too.
+int ClearEnd(const TemplateShape& shape, RecentRows* recent, int y, int x, int width) {
+  int end = width;
+  for (int r = 0; r < shape.run_count; ++r) {
+    const TemplateShape::Run& run = shape.runs[r];
+    if (run.y == 0) continue;
+    // The blank context covers this row up to x + last_x; the margin past the row's end is
+    // blank and reaches beyond every run.
+    const int ink = FirstInk(recent->Row(y + run.y), x + run.last_x + 1, width + run.last_x);
+    end = std::min(end, ink - run.last_x);
+  }
+  return end;
+}
+
 // The bit where run `r` of `shape` starts in the context (as LayOutRuns lays it out).
 constexpr int RunShift(const TemplateShape& shape, int r) {
   int low = 0;
@@ -189,8 +215,20 @@ Jbig2Bitmap DecodeGenericRows(const GenericParams& params, MqDecoder* decoder,
       if constexpr (run_count > 2) context |= uint32_t{next2[x]} << shift2;
     };
     if (!skip && !any_moved) {
+      // Pixels before `clear_end` have blank rows above them wherever the template looks.
+      int clear_end = 0;
       for (int x = 0; x < width; ++x) {
         advance(x);
+        if (context == 0 && context_table[0].mps == 0) {
+          if (x >= clear_end) clear_end = ClearEnd(shape, &recent, y, x, width);
+          // While the pixels come out blank their context stays blank: none is stored,
+          // the row being blank already.
+          const int taken = coder.SkipMoreProbable(context_table[0], clear_end - x);
+          if (taken > 0) {
+            x += taken - 1;
+            continue;
+          }
+        }
         row[x] = out[x] = static_cast<uint8_t>(coder.DecodeBit(&context_table[context]));
       }
       continue;
