@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "engine/image/jbig2_arithmetic.h"
@@ -768,10 +769,18 @@ int Jbig2Decoder::Rows(int width, int rows, RowSink* sink) const {
   const int count = std::min(rows, page_.height);
   for (int y = 0; y < count; ++y) {
     std::fill(row.begin(), row.end(), 0xFF);
-    for (int x = 0; x < std::min(width, page_.width); ++x) {
-      if (page_.pixels[static_cast<size_t>(y) * page_.width + x]) {
-        row[x >> 3] &= static_cast<uint8_t>(~(0x80 >> (x & 7)));
-      }
+    const uint8_t* pixels = &page_.pixels[static_cast<size_t>(y) * page_.width];
+    const int columns = std::min(width, page_.width);
+    int x = 0;
+    for (; x + 8 <= columns; x += 8) {
+      // Eight pixel bytes of 0 or 1 gather into one byte, the first pixel the top bit.
+      uint64_t word;
+      std::memcpy(&word, pixels + x, sizeof(word));
+      row[x >> 3] =
+          static_cast<uint8_t>(~(((word & 0x0101010101010101u) * 0x8040201008040201u) >> 56));
+    }
+    for (; x < columns; ++x) {
+      if (pixels[x]) row[x >> 3] &= static_cast<uint8_t>(~(0x80 >> (x & 7)));
     }
     sink->Row(row.data());
   }
