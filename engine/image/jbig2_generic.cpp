@@ -135,20 +135,41 @@ int FirstInk(const uint8_t* row, int from, int to) {
   return from;
 }
 
-// For a pixel x of row y whose context is blank: the end of the run of pixels from x on
-// whose template rows above are blank too.
-int ClearEnd(const TemplateShape& shape, RecentRows* recent, int y, int x, int width) {
-  int end = width;
-  for (int r = 0; r < shape.run_count; ++r) {
-    const TemplateShape::Run& run = shape.runs[r];
-    if (run.y == 0) continue;
-    // The blank context covers this row up to x + last_x; the margin past the row's end is
-    // blank and reaches beyond every run.
-    const int ink = FirstInk(recent->Row(y + run.y), x + run.last_x + 1, width + run.last_x);
-    end = std::min(end, ink - run.last_x);
+// For the pixels of row y, left to right, whose contexts are blank: how far the template's
+// rows above stay blank. Remembers where each of those rows has its next ink, so that each
+// is scanned once per row however often the question comes.
+class ClearRuns {
+ public:
+  ClearRuns(const TemplateShape& shape, RecentRows* recent, int y, int width) : width_(width) {
+    for (int r = 0; r < shape.run_count; ++r) {
+      if (shape.runs[r].y == 0) continue;
+      rows_[count_] = recent->Row(y + shape.runs[r].y);
+      last_x_[count_] = shape.runs[r].last_x;
+      ++count_;
+    }
   }
-  return end;
-}
+
+  // The end of the run of pixels from x on (x's context being blank) whose template rows
+  // above are blank.
+  int End(int x) {
+    int end = width_;
+    for (int r = 0; r < count_; ++r) {
+      // The blank context covers this row up to x + last_x; the margin past the row's end
+      // is blank and reaches beyond every run.
+      const int from = x + last_x_[r] + 1;
+      if (ink_[r] < from) ink_[r] = FirstInk(rows_[r], from, width_ + last_x_[r]);
+      end = std::min(end, ink_[r] - last_x_[r]);
+    }
+    return end;
+  }
+
+ private:
+  int width_;
+  int count_ = 0;
+  const uint8_t* rows_[2] = {};
+  int last_x_[2] = {};
+  int ink_[2] = {-1, -1};
+};
 
 // The bit where run `r` of `shape` starts in the context (as LayOutRuns lays it out).
 constexpr int RunShift(const TemplateShape& shape, int r) {
@@ -216,11 +237,12 @@ Jbig2Bitmap DecodeGenericRows(const GenericParams& params, MqDecoder* decoder,
     };
     if (!skip && !any_moved) {
       // Pixels before `clear_end` have blank rows above them wherever the template looks.
+      ClearRuns clear(shape, &recent, y, width);
       int clear_end = 0;
       for (int x = 0; x < width; ++x) {
         advance(x);
         if (context == 0 && context_table[0].mps == 0) {
-          if (x >= clear_end) clear_end = ClearEnd(shape, &recent, y, x, width);
+          if (x >= clear_end) clear_end = clear.End(x);
           // While the pixels come out blank their context stays blank: none is stored,
           // the row being blank already.
           const int taken = coder.SkipMoreProbable(context_table[0], clear_end - x);
