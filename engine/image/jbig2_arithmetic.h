@@ -109,12 +109,13 @@ inline int MqDecoder::DecodeBit(MqContext* context) {
 inline int MqDecoder::SkipMoreProbable(const MqContext& context, int count) {
   // Each such bit takes qe off both the interval and the code register's high half; the
   // last one must leave the interval at least 0x8000 and the register at least qe above 0.
-  const uint32_t qe = kMqProbabilities[context.index].qe;
-  const uint32_t room = std::min(a_ - 0x8000, c_ >> 16);
-  if (room < qe) return 0;
-  const uint32_t taken = std::min(room / qe, static_cast<uint32_t>(count));
-  a_ -= taken * qe;
-  c_ -= (taken * qe) << 16;
+  if (count <= 0) return 0;
+  // The division is needed only when the room ends the run first.
+  const uint64_t qe = kMqProbabilities[context.index].qe;
+  const uint64_t room = std::min(a_ - 0x8000, c_ >> 16);
+  const uint64_t taken = room >= qe * static_cast<uint64_t>(count) ? count : room / qe;
+  a_ -= static_cast<uint32_t>(taken * qe);
+  c_ -= static_cast<uint32_t>(taken * qe) << 16;
   return static_cast<int>(taken);
 }
 
