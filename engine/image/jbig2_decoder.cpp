@@ -311,6 +311,7 @@ bool Jbig2Decoder::PageInformation(const uint8_t* data, size_t size) {
   page_ = Jbig2Bitmap(static_cast<int>(width), static_cast<int>(height),
                       static_cast<uint8_t>(page_default_));
   have_page_ = true;
+  page_drawn_ = false;
   return true;
 }
 
@@ -322,9 +323,21 @@ void Jbig2Decoder::GrowPage(int64_t height) {
   }
 }
 
-void Jbig2Decoder::PlaceRegion(const Jbig2Bitmap& region, int x, int y, int op) {
+void Jbig2Decoder::PlaceRegion(Jbig2Bitmap region, int x, int y, int op) {
   if (page_striped_) GrowPage(static_cast<int64_t>(y) + region.height);
-  page_.Compose(region, x, y, op);
+  // The first region often covers the whole page. Where the operator combines it with the
+  // page's default pixel to itself (or, and, xor, xnor, replace), it becomes the page: no
+  // pass combining it is needed.
+  const bool unchanged_by_default = op == 0 || op == 2   ? page_default_ == 0
+                                    : op == 1 || op == 3 ? page_default_ == 1
+                                                         : true;
+  if (!page_drawn_ && unchanged_by_default && x == 0 && y == 0 && region.width == page_.width &&
+      region.height == page_.height) {
+    page_ = std::move(region);
+  } else {
+    page_.Compose(region, x, y, op);
+  }
+  page_drawn_ = true;
 }
 
 void Jbig2Decoder::FinishRegion(const Segment& segment, Jbig2Bitmap region, int x, int y, int op) {
@@ -336,7 +349,7 @@ void Jbig2Decoder::FinishRegion(const Segment& segment, Jbig2Bitmap region, int 
       regions_[segment.number] = std::move(region);
       break;
     default:
-      PlaceRegion(region, x, y, op);
+      PlaceRegion(std::move(region), x, y, op);
       break;
   }
 }

@@ -37,9 +37,10 @@ std::string Segment(uint32_t number, int type, const std::string& data,
   return header + '\1' + U32(static_cast<uint32_t>(data.size())) + data;
 }
 
-std::string PageInfo(uint32_t number, uint32_t width, uint32_t height) {
+// A page of white pixels, or with `black` of black ones where no region draws.
+std::string PageInfo(uint32_t number, uint32_t width, uint32_t height, bool black = false) {
   return Segment(number, 48,
-                 U32(width) + U32(height) + U32(0) + U32(0) + '\0' +
+                 U32(width) + U32(height) + U32(0) + U32(0) + static_cast<char>(black ? 4 : 0) +
                      std::string(height == 0xFFFFFFFF ? "\x80\x00" : "\0\0", 2));
 }
 
@@ -100,6 +101,23 @@ TEST(Jbig2DecoderTest, DecodesSegmentStreams) {
            MmrRegion(2, 8, 2, 0, INT32_MAX, 0, kTwoRows),
        "",
        {"11111111", "11111111"}},
+      // A region covering the whole page is combined with the page's default pixels.
+      {"or over a black page",
+       PageInfo(0, 8, 2, true) + MmrRegion(1, 8, 2, 0, 0, 0, kTwoRows),
+       "",
+       {"00000000", "00000000"}},
+      {"and over a black page",
+       PageInfo(0, 8, 2, true) + MmrRegion(1, 8, 2, 0, 0, 1, kTwoRows),
+       "",
+       {"11100011", "11100011"}},
+      {"xnor over a white page",
+       PageInfo(0, 8, 2) + MmrRegion(1, 8, 2, 0, 0, 3, kTwoRows),
+       "",
+       {"00011100", "00011100"}},
+      {"replace over a black page",
+       PageInfo(0, 8, 2, true) + MmrRegion(1, 8, 2, 0, 0, 4, kTwoRows),
+       "",
+       {"11100011", "11100011"}},
       {"page information in the globals",
        MmrRegion(1, 8, 2, 0, 0, 0, kTwoRows),
        PageInfo(0, 8, 2),
