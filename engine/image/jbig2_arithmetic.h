@@ -3,6 +3,7 @@
 #ifndef ENGINE_IMAGE_JBIG2_ARITHMETIC_H_
 #define ENGINE_IMAGE_JBIG2_ARITHMETIC_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -48,6 +49,10 @@ class MqDecoder {
 
   // Inline: generic region decoding calls it once per pixel.
   int DecodeBit(MqContext* context);
+  // Decodes up to `count` bits of `context` at once, as many as come out as its more
+  // probable symbol without the interval needing renormalising (the context's state stays
+  // as it is for those), and returns how many. Blank runs of a page decode so in one step.
+  int SkipMoreProbable(const MqContext& context, int count);
   // Whether decoding has run well past the end of the data (only ones are fed then).
   bool exhausted() const { return overrun_ > 64; }
 
@@ -99,6 +104,19 @@ inline int MqDecoder::DecodeBit(MqContext* context) {
     --ct_;
   } while ((a_ & 0x8000) == 0);
   return bit;
+}
+
+inline int MqDecoder::SkipMoreProbable(const MqContext& context, int count) {
+  // Each such bit takes qe off both the interval and the code register's high half; the
+  // last one must leave the interval at least 0x8000 and the register at least qe above 0.
+  if (count <= 0) return 0;
+  // The division is needed only when the room ends the run first.
+  const uint64_t qe = kMqProbabilities[context.index].qe;
+  const uint64_t room = std::min(a_ - 0x8000, c_ >> 16);
+  const uint64_t taken = room >= qe * static_cast<uint64_t>(count) ? count : room / qe;
+  a_ -= static_cast<uint32_t>(taken * qe);
+  c_ -= static_cast<uint32_t>(taken * qe) << 16;
+  return static_cast<int>(taken);
 }
 
 // The integer decoding procedure (IAx): one per kind of value, each with its 512 contexts.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "engine/image/jbig2_arithmetic.h"
@@ -310,6 +311,7 @@ bool Jbig2Decoder::PageInformation(const uint8_t* data, size_t size) {
   page_ = Jbig2Bitmap(static_cast<int>(width), static_cast<int>(height),
                       static_cast<uint8_t>(page_default_));
   have_page_ = true;
+  page_drawn_ = false;
   return true;
 }
 
@@ -321,9 +323,21 @@ void Jbig2Decoder::GrowPage(int64_t height) {
   }
 }
 
-void Jbig2Decoder::PlaceRegion(const Jbig2Bitmap& region, int x, int y, int op) {
+void Jbig2Decoder::PlaceRegion(Jbig2Bitmap region, int x, int y, int op) {
   if (page_striped_) GrowPage(static_cast<int64_t>(y) + region.height);
-  page_.Compose(region, x, y, op);
+  // The first region often covers the whole page. Where the operator combines it with the
+  // page's default pixel to itself (or, and, xor, xnor, replace), it becomes the page: no
+  // pass combining it is needed.
+  const bool unchanged_by_default = op == 0 || op == 2   ? page_default_ == 0
+                                    : op == 1 || op == 3 ? page_default_ == 1
+                                                         : true;
+  if (!page_drawn_ && unchanged_by_default && x == 0 && y == 0 && region.width == page_.width &&
+      region.height == page_.height) {
+    page_ = std::move(region);
+  } else {
+    page_.Compose(region, x, y, op);
+  }
+  page_drawn_ = true;
 }
 
 void Jbig2Decoder::FinishRegion(const Segment& segment, Jbig2Bitmap region, int x, int y, int op) {
@@ -335,7 +349,7 @@ void Jbig2Decoder::FinishRegion(const Segment& segment, Jbig2Bitmap region, int 
       regions_[segment.number] = std::move(region);
       break;
     default:
-      PlaceRegion(region, x, y, op);
+      PlaceRegion(std::move(region), x, y, op);
       break;
   }
 }
@@ -768,10 +782,18 @@ int Jbig2Decoder::Rows(int width, int rows, RowSink* sink) const {
   const int count = std::min(rows, page_.height);
   for (int y = 0; y < count; ++y) {
     std::fill(row.begin(), row.end(), 0xFF);
-    for (int x = 0; x < std::min(width, page_.width); ++x) {
-      if (page_.pixels[static_cast<size_t>(y) * page_.width + x]) {
-        row[x >> 3] &= static_cast<uint8_t>(~(0x80 >> (x & 7)));
-      }
+    const uint8_t* pixels = &page_.pixels[static_cast<size_t>(y) * page_.width];
+    const int columns = std::min(width, page_.width);
+    int x = 0;
+    for (; x + 8 <= columns; x += 8) {
+      // Eight pixel bytes of 0 or 1 gather into one byte, the first pixel the top bit.
+      uint64_t word;
+      std::memcpy(&word, pixels + x, sizeof(word));
+      row[x >> 3] =
+          static_cast<uint8_t>(~(((word & 0x0101010101010101u) * 0x8040201008040201u) >> 56));
+    }
+    for (; x < columns; ++x) {
+      if (pixels[x]) row[x >> 3] &= static_cast<uint8_t>(~(0x80 >> (x & 7)));
     }
     sink->Row(row.data());
   }

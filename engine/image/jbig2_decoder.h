@@ -49,7 +49,7 @@ class Jbig2Decoder {
   bool Tables(const Segment& segment, const uint8_t* data, size_t size);
   // Extends a striped page of still unknown height to `height` rows.
   void GrowPage(int64_t height);
-  void PlaceRegion(const Jbig2Bitmap& region, int x, int y, int op);
+  void PlaceRegion(Jbig2Bitmap region, int x, int y, int op);
   // Keeps an intermediate region for refinement, or draws an immediate one on the page.
   void FinishRegion(const Segment& segment, Jbig2Bitmap region, int x, int y, int op);
   // The symbols that the symbol dictionaries `segment` refers to export, in order; false
@@ -63,6 +63,8 @@ class Jbig2Decoder {
   bool have_page_ = false;
   bool page_striped_ = false;
   int page_default_ = 0;
+  // Whether a region has been drawn on the page since its page information.
+  bool page_drawn_ = false;
   // Exported symbols of symbol dictionary segments, by segment number.
   std::map<uint32_t, std::vector<std::shared_ptr<const Jbig2Bitmap>>> symbols_;
   size_t symbol_pixels_ = 0;

@@ -124,6 +124,53 @@ class RecentRows {
   std::vector<uint8_t> rows_;
 };
 
+// The index of the first nonzero byte of row[from, to), or `to`.
+int FirstInk(const uint8_t* row, int from, int to) {
+  for (; from + 8 <= to; from += 8) {
+    uint64_t word;
+    std::memcpy(&word, row + from, sizeof(word));
+    if (word != 0) return from + __builtin_ctzll(word) / 8;
+  }
+  while (from < to && row[from] == 0) ++from;
+  return from;
+}
+
+// For the pixels of row y, left to right, whose contexts are blank: how far the template's
+// rows above stay blank. Remembers where each of those rows has its next ink, so that each
+// is scanned once per row however often the question comes.
+class ClearRuns {
+ public:
+  ClearRuns(const TemplateShape& shape, RecentRows* recent, int y, int width) : width_(width) {
+    for (int r = 0; r < shape.run_count; ++r) {
+      if (shape.runs[r].y == 0) continue;
+      rows_[count_] = recent->Row(y + shape.runs[r].y);
+      last_x_[count_] = shape.runs[r].last_x;
+      ++count_;
+    }
+  }
+
+  // The end of the run of pixels from x on (x's context being blank) whose template rows
+  // above are blank.
+  int End(int x) {
+    int end = width_;
+    for (int r = 0; r < count_; ++r) {
+      // The blank context covers this row up to x + last_x; the margin past the row's end
+      // is blank and reaches beyond every run.
+      const int from = x + last_x_[r] + 1;
+      if (ink_[r] < from) ink_[r] = FirstInk(rows_[r], from, width_ + last_x_[r]);
+      end = std::min(end, ink_[r] - last_x_[r]);
+    }
+    return end;
+  }
+
+ private:
+  int width_;
+  int count_ = 0;
+  const uint8_t* rows_[2] = {};
+  int last_x_[2] = {};
+  int ink_[2] = {-1, -1};
+};
+
 // The bit where run `r` of `shape` starts in the context (as LayOutRuns lays it out).
 constexpr int RunShift(const TemplateShape& shape, int r) {
   int low = 0;
@@ -189,8 +236,21 @@ Jbig2Bitmap DecodeGenericRows(const GenericParams& params, MqDecoder* decoder,
       if constexpr (run_count > 2) context |= uint32_t{next2[x]} << shift2;
     };
     if (!skip && !any_moved) {
+      // Pixels before `clear_end` have blank rows above them wherever the template looks.
+      ClearRuns clear(shape, &recent, y, width);
+      int clear_end = 0;
       for (int x = 0; x < width; ++x) {
         advance(x);
+        if (context == 0 && context_table[0].mps == 0) {
+          if (x >= clear_end) clear_end = clear.End(x);
+          // While the pixels come out blank their context stays blank: none is stored,
+          // the row being blank already.
+          const int taken = coder.SkipMoreProbable(context_table[0], clear_end - x);
+          if (taken > 0) {
+            x += taken - 1;
+            continue;
+          }
+        }
         row[x] = out[x] = static_cast<uint8_t>(coder.DecodeBit(&context_table[context]));
       }
       continue;

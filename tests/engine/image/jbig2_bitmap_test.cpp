@@ -19,13 +19,19 @@ TEST(Jbig2BitmapTest, ComposeAppliesEachOperatorToEachPixelPair) {
       {3, {1, 0, 0, 1}},  // xnor
       {4, {0, 1, 0, 1}},  // replace
   };
+  // Repeated five times, so that rows hold whole words of pixels and a part of one.
+  constexpr int kRepeats = 5;
   for (const auto& c : cases) {
-    Jbig2Bitmap destination(4, 1);
-    destination.pixels = {0, 0, 1, 1};
-    Jbig2Bitmap source(4, 1);
-    source.pixels = {0, 1, 0, 1};
+    Jbig2Bitmap destination(4 * kRepeats, 1);
+    Jbig2Bitmap source(4 * kRepeats, 1);
+    for (int x = 0; x < 4 * kRepeats; ++x) {
+      destination.pixels[x] = x % 4 >= 2;
+      source.pixels[x] = x % 2;
+    }
     destination.Compose(source, 0, 0, c.op);
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(destination.Get(x, 0), c.expected[x]) << c.op << " " << x;
+    for (int x = 0; x < 4 * kRepeats; ++x) {
+      EXPECT_EQ(destination.Get(x, 0), c.expected[x % 4]) << c.op << " " << x;
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/doc/document.h"
 #include "engine/image/image_decoder.h"
+#include "engine/image/jbig2_decoder.h"
 #include "tests/engine/image/image_test_support.h"
 #include "tests/support/corpus.h"
 #include "tests/support/require_corpus.h"
@@ -36,9 +37,10 @@ std::string Segment(uint32_t number, int type, const std::string& data,
   return header + '\1' + U32(static_cast<uint32_t>(data.size())) + data;
 }
 
-std::string PageInfo(uint32_t number, uint32_t width, uint32_t height) {
+// A page of white pixels, or with `black` of black ones where no region draws.
+std::string PageInfo(uint32_t number, uint32_t width, uint32_t height, bool black = false) {
   return Segment(number, 48,
-                 U32(width) + U32(height) + U32(0) + U32(0) + '\0' +
+                 U32(width) + U32(height) + U32(0) + U32(0) + static_cast<char>(black ? 4 : 0) +
                      std::string(height == 0xFFFFFFFF ? "\x80\x00" : "\0\0", 2));
 }
 
@@ -99,6 +101,23 @@ TEST(Jbig2DecoderTest, DecodesSegmentStreams) {
            MmrRegion(2, 8, 2, 0, INT32_MAX, 0, kTwoRows),
        "",
        {"11111111", "11111111"}},
+      // A region covering the whole page is combined with the page's default pixels.
+      {"or over a black page",
+       PageInfo(0, 8, 2, true) + MmrRegion(1, 8, 2, 0, 0, 0, kTwoRows),
+       "",
+       {"00000000", "00000000"}},
+      {"and over a black page",
+       PageInfo(0, 8, 2, true) + MmrRegion(1, 8, 2, 0, 0, 1, kTwoRows),
+       "",
+       {"11100011", "11100011"}},
+      {"xnor over a white page",
+       PageInfo(0, 8, 2) + MmrRegion(1, 8, 2, 0, 0, 3, kTwoRows),
+       "",
+       {"00011100", "00011100"}},
+      {"replace over a black page",
+       PageInfo(0, 8, 2, true) + MmrRegion(1, 8, 2, 0, 0, 4, kTwoRows),
+       "",
+       {"11100011", "11100011"}},
       {"page information in the globals",
        MmrRegion(1, 8, 2, 0, 0, 0, kTwoRows),
        PageInfo(0, 8, 2),
@@ -353,6 +372,84 @@ TEST(Jbig2DecoderTest, CorpusCodingsOfOnePictureDecodeAlike) {
     EXPECT_EQ(decoded->width, reference->width);
     EXPECT_EQ(decoded->height, reference->height);
     EXPECT_TRUE(decoded->rgba == reference->rgba);
+  }
+}
+
+// Hashes every row a decoder hands on.
+class RowHash : public RowSink {
+ public:
+  explicit RowHash(size_t row_bytes) : row_bytes_(row_bytes) {}
+  void Row(const uint8_t* samples) override {
+    for (size_t i = 0; i < row_bytes_; ++i) hash_ = (hash_ ^ samples[i]) * 0x100000001B3u;
+  }
+  uint64_t hash() const { return hash_; }
+
+ private:
+  size_t row_bytes_;
+  uint64_t hash_ = 0xCBF29CE484222325u;
+};
+
+std::string BufferText(const std::shared_ptr<Buffer>& buffer) {
+  return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
+// The hash of the page that the first JBIG2 image of a corpus file decodes to; 0 when it
+// fails.
+uint64_t HashCorpusPage(const std::string& path) {
+  QPDF qpdf;
+  qpdf.setSuppressWarnings(true);
+  qpdf.processFile(path.c_str());
+  for (QPDFObjectHandle& object : qpdf.getAllObjects()) {
+    if (!object.isStream() || !object.getDict().getKey("/Filter").isNameAndEquals("/JBIG2Decode")) {
+      continue;
+    }
+    std::string globals;
+    QPDFObjectHandle parms = object.getDict().getKey("/DecodeParms");
+    if (parms.isDictionary() && parms.getKey("/JBIG2Globals").isStream()) {
+      globals = BufferText(parms.getKey("/JBIG2Globals").getStreamData(qpdf_dl_generalized));
+    }
+    Jbig2Decoder decoder;
+    if (!decoder.Decode(globals, BufferText(object.getRawStreamData()))) return 0;
+    const int width = decoder.page().width;
+    RowHash rows((static_cast<size_t>(width) + 7) / 8);
+    decoder.Rows(width, decoder.page().height, &rows);
+    return rows.hash();
+  }
+  return 0;
+}
+
+// Decoded pages of every kind of region stay exactly as they are: a scanned page, generic
+// regions of each template with and without typical prediction and moved adaptive pixels,
+// symbols and text, refinement, halftones.
+TEST(Jbig2DecoderTest, CorpusPagesDecodeToKnownBitmaps) {
+  REQUIRE_CORPUS();
+  // Most of these code one and the same picture.
+  constexpr uint64_t kPicture = 4920874588207444376u;
+  const struct {
+    const char* name;
+    uint64_t hash;
+  } kPages[] = {
+      {"issue12963", 16751301101136658687u},
+      {"issue20439", kPicture},
+      {"issue17871_top_right", kPicture},
+      {"bitmap-template1-tpgdon", kPicture},
+      {"bitmap-template1-customat-tpgdon", kPicture},
+      {"bitmap-template2-customat-tpgdon", kPicture},
+      {"bitmap-template3-tpgdon", kPicture},
+      {"bitmap-template3-customat", kPicture},
+      {"bitmap-mmr", kPicture},
+      {"bitmap-symbol", kPicture},
+      {"bitmap-symbol-textbottomlefttranspose", kPicture},
+      {"bitmap-symbol-textrefine-customat", kPicture},
+      {"bitmap-refine-customat-tpgron", kPicture},
+      {"bitmap-halftone-10bpp", kPicture},
+      {"bitmap-halftone-template3", kPicture},
+      {"bitmap-composite-and-xnor", kPicture},
+  };
+  const std::string folder = testing_support::CorpusDir() + "/pdfjs/";
+  for (const auto& page : kPages) {
+    SCOPED_TRACE(page.name);
+    EXPECT_EQ(HashCorpusPage(folder + page.name + ".pdf"), page.hash);
   }
 }
 
