@@ -37,6 +37,7 @@ BilevelReducer::BilevelReducer(int source_width, int source_height, int channels
       source_height_(source_height),
       factor_x_(std::max(factor_x, 1)),
       factor_y_(std::max(factor_y, 1)) {
+  channels = std::clamp(channels, 1, 4);
   std::copy_n(zero, channels, zero_);
   std::copy_n(one, channels, one_);
   plane_.width = (source_width + factor_x_ - 1) / factor_x_;
@@ -53,13 +54,34 @@ BilevelReducer::BilevelReducer(int source_width, int source_height, int channels
     blends_.resize((box + 1) * channels);
     for (uint64_t n1 = 0; n1 <= box; ++n1) Blend(box - n1, n1, &blends_[n1 * channels]);
   }
+  if (8 % factor_x_ == 0 && box <= 255) {
+    // Each byte holds whole boxes' columns: one table look-up and one add per byte.
+    const int groups = 8 / factor_x_;
+    for (int byte = 0; byte < 256; ++byte) {
+      uint64_t counts = 0;
+      for (int g = 0; g < groups; ++g) {
+        const int group_bits = (byte >> (8 - factor_x_ * (g + 1))) & ((1 << factor_x_) - 1);
+        counts |= static_cast<uint64_t>(kBitCounts[group_bits]) << (8 * g);
+      }
+      group_counts_[byte] = counts;
+    }
+    byte_counts_.assign((static_cast<size_t>(source_width_) + 7) / 8, 0);
+  }
 }
 
 void BilevelReducer::Row(const uint8_t* bits) {
   if (source_row_ >= source_height_) return;
   ++source_row_;
-  for (int x = 0, begin = 0; x < plane_.width; ++x, begin += factor_x_) {
-    ones_[x] += CountBits(bits, begin, std::min(begin + factor_x_, source_width_));
+  if (!byte_counts_.empty()) {
+    const size_t last = byte_counts_.size() - 1;
+    for (size_t i = 0; i < last; ++i) byte_counts_[i] += group_counts_[bits[i]];
+    // Padding bits after the last sample must not count.
+    const uint8_t tail = static_cast<uint8_t>(0xFF << (last * 8 + 8 - source_width_));
+    byte_counts_[last] += group_counts_[bits[last] & tail];
+  } else {
+    for (int x = 0, begin = 0; x < plane_.width; ++x, begin += factor_x_) {
+      ones_[x] += CountBits(bits, begin, std::min(begin + factor_x_, source_width_));
+    }
   }
   if (++rows_in_block_ == factor_y_) Emit();
 }
@@ -83,17 +105,34 @@ void BilevelReducer::Blend(uint64_t n0, uint64_t n1, uint8_t* out) const {
 
 void BilevelReducer::Emit() {
   if (rows_in_block_ == 0 || out_row_ >= plane_.height) return;
+  if (!byte_counts_.empty()) {
+    const int groups = 8 / factor_x_;
+    int x = 0;
+    for (uint64_t& counts : byte_counts_) {
+      for (int g = 0; g < groups && x < plane_.width; ++g, ++x) {
+        ones_[x] = (counts >> (8 * g)) & 0xFF;
+      }
+      counts = 0;
+    }
+  }
   const int channels = plane_.channels;
   uint8_t* out = plane_.row(out_row_++);
-  const bool full_rows = rows_in_block_ == factor_y_;
-  for (int x = 0; x < plane_.width; ++x, out += channels) {
-    const int columns = std::min(factor_x_, source_width_ - x * factor_x_);
-    if (full_rows && columns == factor_x_ && !blends_.empty()) {
-      std::memcpy(out, &blends_[ones_[x] * channels], channels);
+  int x = 0;
+  // Whole boxes take their pixel from the table.
+  if (rows_in_block_ == factor_y_ && !blends_.empty()) {
+    const int whole = source_width_ / factor_x_;
+    if (channels == 4) {
+      for (; x < whole; ++x, out += 4) std::memcpy(out, &blends_[ones_[x] * 4], 4);
     } else {
-      const uint64_t count = static_cast<uint64_t>(columns) * rows_in_block_;
-      Blend(count - ones_[x], ones_[x], out);
+      for (; x < whole; ++x, out += channels) {
+        std::copy_n(&blends_[ones_[x] * channels], channels, out);
+      }
     }
+  }
+  for (; x < plane_.width; ++x, out += channels) {
+    const int columns = std::min(factor_x_, source_width_ - x * factor_x_);
+    const uint64_t count = static_cast<uint64_t>(columns) * rows_in_block_;
+    Blend(count - ones_[x], ones_[x], out);
   }
   std::fill(ones_.begin(), ones_.end(), 0);
   rows_in_block_ = 0;

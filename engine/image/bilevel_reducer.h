@@ -38,6 +38,11 @@ class BilevelReducer : public PlaneSink {
   std::vector<uint64_t> ones_;
   // Per count of set bits in a whole box: its pixel (empty for very large boxes).
   std::vector<uint8_t> blends_;
+  // When a byte holds the columns of whole boxes and a box has at most 255 pixels: the
+  // counts per box column of each byte value, a byte each from the lowest, and the counts
+  // so far per source byte in the current block. Empty otherwise.
+  uint64_t group_counts_[256] = {};
+  std::vector<uint64_t> byte_counts_;
   int rows_in_block_ = 0;
   int source_row_ = 0;
   int out_row_ = 0;
