@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace engine::render {
 
@@ -80,11 +81,38 @@ void ImageSource::Generate(int x, int y, int length, uint8_t* rgba) const {
   const double px = x + 0.5, py = y + 0.5;
   double u = inverse_[0] * px + inverse_[2] * py + inverse_[4];
   double v = inverse_[1] * px + inverse_[3] * py + inverse_[5];
+  const bool empty = image_.width <= 0 || image_.height <= 0;
+  if (!smooth_ && !empty) return GenerateNearest(u, v, length, rgba);
   for (int i = 0; i < length; ++i, rgba += 4) {
-    if (image_.width <= 0 || image_.height <= 0 || !std::isfinite(u) || !std::isfinite(v)) {
+    if (empty || !std::isfinite(u) || !std::isfinite(v)) {
       rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
     } else {
       Sample(u, v, rgba);
+      if (image_.is_stencil) {
+        rgba[0] = stencil_.r;
+        rgba[1] = stencil_.g;
+        rgba[2] = stencil_.b;
+      }
+    }
+    u += inverse_[0];
+    v += inverse_[1];
+  }
+}
+
+// Sample's unsmoothed case for a whole run, without a call and floor per pixel: most images
+// are drawn unsmoothed, and scans cover whole pages.
+void ImageSource::GenerateNearest(double u, double v, int length, uint8_t* rgba) const {
+  const int w = image_.width;
+  const double max_x = image_.width - 1, max_y = image_.height - 1;
+  const uint8_t* pixels = image_.rgba.data();
+  for (int i = 0; i < length; ++i, rgba += 4) {
+    if (!std::isfinite(u) || !std::isfinite(v)) {
+      rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
+    } else {
+      // Truncating a value clamped to 0 and above is flooring it.
+      const int x = static_cast<int>(std::clamp(u, 0.0, max_x));
+      const int y = static_cast<int>(std::clamp(v, 0.0, max_y));
+      std::memcpy(rgba, pixels + (static_cast<size_t>(y) * w + x) * 4, 4);
       if (image_.is_stencil) {
         rgba[0] = stencil_.r;
         rgba[1] = stencil_.g;
