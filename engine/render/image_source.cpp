@@ -100,27 +100,30 @@ void ImageSource::Generate(int x, int y, int length, uint8_t* rgba) const {
 }
 
 // Sample's unsmoothed case for a whole run, without a call and floor per pixel: most images
-// are drawn unsmoothed, and scans cover whole pages.
+// are drawn unsmoothed, and scans cover whole pages. Everything the loop reads is held in
+// locals, as the byte stores could otherwise alias the image's fields.
 void ImageSource::GenerateNearest(double u, double v, int length, uint8_t* rgba) const {
-  const int w = image_.width;
+  const size_t w = image_.width;
   const double max_x = image_.width - 1, max_y = image_.height - 1;
+  const double du = inverse_[0], dv = inverse_[1];
   const uint8_t* pixels = image_.rgba.data();
-  for (int i = 0; i < length; ++i, rgba += 4) {
+  const bool stencil = image_.is_stencil;
+  const Rgba colour = stencil_;
+  for (int i = 0; i < length; ++i, rgba += 4, u += du, v += dv) {
     if (!std::isfinite(u) || !std::isfinite(v)) {
-      rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
-    } else {
-      // Truncating a value clamped to 0 and above is flooring it.
-      const int x = static_cast<int>(std::clamp(u, 0.0, max_x));
-      const int y = static_cast<int>(std::clamp(v, 0.0, max_y));
-      std::memcpy(rgba, pixels + (static_cast<size_t>(y) * w + x) * 4, 4);
-      if (image_.is_stencil) {
-        rgba[0] = stencil_.r;
-        rgba[1] = stencil_.g;
-        rgba[2] = stencil_.b;
-      }
+      std::memset(rgba, 0, 4);
+      continue;
     }
-    u += inverse_[0];
-    v += inverse_[1];
+    // Truncating a value clamped to 0 and above is flooring it; min and max of finite
+    // values compile to single instructions.
+    const int x = static_cast<int>(std::min(std::max(u, 0.0), max_x));
+    const int y = static_cast<int>(std::min(std::max(v, 0.0), max_y));
+    std::memcpy(rgba, pixels + (y * w + x) * 4, 4);
+    if (stencil) {
+      rgba[0] = colour.r;
+      rgba[1] = colour.g;
+      rgba[2] = colour.b;
+    }
   }
 }
 
