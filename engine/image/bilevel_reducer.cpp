@@ -134,7 +134,8 @@ void BilevelReducer::Emit() {
     const uint64_t count = static_cast<uint64_t>(columns) * rows_in_block_;
     Blend(count - ones_[x], ones_[x], out);
   }
-  std::fill(ones_.begin(), ones_.end(), 0);
+  // Packed counts are unpacked over the old counts; only counts added up need clearing.
+  if (byte_counts_.empty()) std::fill(ones_.begin(), ones_.end(), 0);
   rows_in_block_ = 0;
 }
 
