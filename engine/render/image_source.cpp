@@ -99,6 +99,17 @@ void ImageSource::Generate(int x, int y, int length, uint8_t* rgba) const {
   }
 }
 
+namespace {
+
+// The pixel index of finite coordinate `value` in an axis whose last pixel is `max`:
+// truncating a value clamped to 0 and above is flooring it, and min and max of finite values
+// compile to single instructions.
+size_t PixelIndex(double value, double max) {
+  return static_cast<size_t>(static_cast<int>(std::min(std::max(value, 0.0), max)));
+}
+
+}  // namespace
+
 // Sample's unsmoothed case for a whole run, without a call and floor per pixel: most images
 // are drawn unsmoothed, and scans cover whole pages. Everything the loop reads is held in
 // locals, as the byte stores could otherwise alias the image's fields.
@@ -109,21 +120,34 @@ void ImageSource::GenerateNearest(double u, double v, int length, uint8_t* rgba)
   const uint8_t* pixels = image_.rgba.data();
   const bool stencil = image_.is_stencil;
   const Rgba colour = stencil_;
-  for (int i = 0; i < length; ++i, rgba += 4, u += du, v += dv) {
-    if (!std::isfinite(u) || !std::isfinite(v)) {
-      std::memset(rgba, 0, 4);
-      continue;
+  // `texel(u, v)`: the image pixel at (u, v), or null where a coordinate is not finite.
+  const auto run = [&](auto texel) {
+    for (int i = 0; i < length; ++i, rgba += 4, u += du, v += dv) {
+      const uint8_t* pixel = texel(u, v);
+      if (!pixel) {
+        std::memset(rgba, 0, 4);
+        continue;
+      }
+      std::memcpy(rgba, pixel, 4);
+      if (stencil) {
+        rgba[0] = colour.r;
+        rgba[1] = colour.g;
+        rgba[2] = colour.b;
+      }
     }
-    // Truncating a value clamped to 0 and above is flooring it; min and max of finite
-    // values compile to single instructions.
-    const int x = static_cast<int>(std::min(std::max(u, 0.0), max_x));
-    const int y = static_cast<int>(std::min(std::max(v, 0.0), max_y));
-    std::memcpy(rgba, pixels + (y * w + x) * 4, 4);
-    if (stencil) {
-      rgba[0] = colour.r;
-      rgba[1] = colour.g;
-      rgba[2] = colour.b;
-    }
+  };
+  if (dv == 0 && std::isfinite(v)) {
+    // An upright image: the whole run reads one image row.
+    const uint8_t* row = pixels + PixelIndex(v, max_y) * w * 4;
+    run([&](double u, double) {
+      return std::isfinite(u) ? row + PixelIndex(u, max_x) * 4 : nullptr;
+    });
+  } else {
+    run([&](double u, double v) {
+      return std::isfinite(u) && std::isfinite(v)
+                 ? pixels + (PixelIndex(v, max_y) * w + PixelIndex(u, max_x)) * 4
+                 : nullptr;
+    });
   }
 }
 
