@@ -66,6 +66,8 @@ BilevelReducer::BilevelReducer(int source_width, int source_height, int channels
       group_counts_[byte] = counts;
     }
     byte_counts_.assign((static_cast<size_t>(source_width_) + 7) / 8, 0);
+    // Room for every group of the last byte, past the last column.
+    ones_.resize(byte_counts_.size() * groups);
   }
 }
 
@@ -107,11 +109,9 @@ void BilevelReducer::Emit() {
   if (rows_in_block_ == 0 || out_row_ >= plane_.height) return;
   if (!byte_counts_.empty()) {
     const int groups = 8 / factor_x_;
-    int x = 0;
+    uint64_t* ones = ones_.data();
     for (uint64_t& counts : byte_counts_) {
-      for (int g = 0; g < groups && x < plane_.width; ++g, ++x) {
-        ones_[x] = (counts >> (8 * g)) & 0xFF;
-      }
+      for (int g = 0; g < groups; ++g) *ones++ = (counts >> (8 * g)) & 0xFF;
       counts = 0;
     }
   }
@@ -121,11 +121,13 @@ void BilevelReducer::Emit() {
   // Whole boxes take their pixel from the table.
   if (rows_in_block_ == factor_y_ && !blends_.empty()) {
     const int whole = source_width_ / factor_x_;
+    const uint8_t* blends = blends_.data();
+    const uint64_t* ones = ones_.data();
     if (channels == 4) {
-      for (; x < whole; ++x, out += 4) std::memcpy(out, &blends_[ones_[x] * 4], 4);
+      for (; x < whole; ++x, out += 4) std::memcpy(out, blends + ones[x] * 4, 4);
     } else {
       for (; x < whole; ++x, out += channels) {
-        std::copy_n(&blends_[ones_[x] * channels], channels, out);
+        std::copy_n(blends + ones[x] * channels, channels, out);
       }
     }
   }
