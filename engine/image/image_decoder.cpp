@@ -9,6 +9,7 @@
 
 #include "engine/color/color_space.h"
 #include "engine/doc/document.h"
+#include "engine/image/bilevel_reducer.h"
 #include "engine/image/ccitt_decoder.h"
 #include "engine/image/dct_decoder.h"
 #include "engine/image/image_stream.h"
@@ -143,8 +144,10 @@ class PlaneDecoder {
   bool has_embedded_alpha_ = false;
 
   SampleFormat format_;
-  std::unique_ptr<BoxReducer> reducer_;
+  std::unique_ptr<PlaneSink> reducer_;
   std::unique_ptr<SampleConverter> converter_;
+  // Where the decoded rows go: the converter, or for one-bit samples the reducer itself.
+  RowSink* rows_ = nullptr;
 };
 
 bool PlaneDecoder::Open() {
@@ -181,38 +184,52 @@ bool PlaneDecoder::Open() {
 void PlaneDecoder::Prepare(const SampleFormat& format, int reduction, int factor_x, int factor_y,
                            std::shared_ptr<const color::ColorSpace> space, bool dict_decode) {
   format_ = format;
-  int channels = kind_ == PlaneKind::kColor ? 4 : 1;
-  reducer_ = std::make_unique<BoxReducer>(format.width, format.height, channels,
-                                          std::max(1, factor_x / reduction),
-                                          std::max(1, factor_y / reduction));
+  const int channels = kind_ == PlaneKind::kColor ? 4 : 1;
+  factor_x = std::max(1, factor_x / reduction);
+  factor_y = std::max(1, factor_y / reduction);
   const int components = format.components;
   std::vector<float> decode =
       dict_decode ? NumberArray(Entry(dict_, "/Decode", "/D")) : std::vector<float>();
+  float low = 0.0f;
+  float high = 1.0f;
+  std::vector<int> key = color_key_;
   if (kind_ != PlaneKind::kColor) {
-    float low = 0.0f;
-    float high = 1.0f;
     if (decode.size() >= 2) {
       low = decode[0];
       high = decode[1];
     }
-    converter_ = std::make_unique<SampleConverter>(format, low, high, kind_ == PlaneKind::kStencil,
-                                                   reducer_.get());
+  } else {
+    if (decode.size() != static_cast<size_t>(2 * components)) {
+      decode.resize(2 * components);
+      for (int i = 0; i < components; ++i) {
+        space->DefaultDecode(i, format.bits, &decode[2 * i], &decode[2 * i + 1]);
+      }
+    }
+    if (key.size() != static_cast<size_t>(2 * components)) key.clear();
+  }
+  if (format.bits == 1 && components == 1) {
+    const std::vector<uint8_t> table = kind_ == PlaneKind::kColor
+                                           ? ColorTable(1, *space, decode, key)
+                                           : MaskTable(1, low, high, kind_ == PlaneKind::kStencil);
+    reducer_ = std::make_unique<BilevelReducer>(format.width, format.height, channels, factor_x,
+                                                factor_y, &table[0], &table[channels]);
+    rows_ = reducer_.get();
     return;
   }
-  if (decode.size() != static_cast<size_t>(2 * components)) {
-    decode.resize(2 * components);
-    for (int i = 0; i < components; ++i) {
-      space->DefaultDecode(i, format.bits, &decode[2 * i], &decode[2 * i + 1]);
-    }
+  reducer_ =
+      std::make_unique<BoxReducer>(format.width, format.height, channels, factor_x, factor_y);
+  if (kind_ != PlaneKind::kColor) {
+    converter_ = std::make_unique<SampleConverter>(format, low, high, kind_ == PlaneKind::kStencil,
+                                                   reducer_.get());
+  } else {
+    converter_ =
+        std::make_unique<SampleConverter>(format, std::move(space), decode, key, reducer_.get());
   }
-  std::vector<int> key = color_key_;
-  if (key.size() != static_cast<size_t>(2 * components)) key.clear();
-  converter_ =
-      std::make_unique<SampleConverter>(format, std::move(space), decode, key, reducer_.get());
+  rows_ = converter_.get();
 }
 
 bool PlaneDecoder::ReadRaw() {
-  RowAssembler rows(format_.RowBytes(), format_.height, converter_.get());
+  RowAssembler rows(format_.RowBytes(), format_.height, rows_);
   size_t limit = format_.RowBytes() * static_cast<size_t>(format_.height);
   if (!ReadImageStream(document_, image_, inline_data_, limit, &rows)) return false;
   rows.FlushPartialRow();
@@ -240,7 +257,7 @@ bool PlaneDecoder::DecodeDct(int factor_x, int factor_y) {
   }
   if (kind_ != PlaneKind::kColor && format.components != 1) return false;
   Prepare(format, decoder.reduction(), factor_x, factor_y, space, true);
-  return decoder.ReadRows(converter_.get());
+  return decoder.ReadRows(rows_);
 }
 
 bool PlaneDecoder::DecodeCcitt(int factor_x, int factor_y) {
@@ -257,7 +274,7 @@ bool PlaneDecoder::DecodeCcitt(int factor_x, int factor_y) {
   }
   if (!PrepareBilevel(factor_x, factor_y)) return false;
   CcittDecoder decoder(reinterpret_cast<const uint8_t*>(data.data()), data.size(), params);
-  return decoder.Decode(width_, height_, converter_.get()) > 0;
+  return decoder.Decode(width_, height_, rows_) > 0;
 }
 
 bool PlaneDecoder::DecodeJpx(int factor_x, int factor_y) {
@@ -303,7 +320,7 @@ bool PlaneDecoder::DecodeJpx(int factor_x, int factor_y) {
   format.bits = 8;
   // The Decode array applies to JPX data only for image masks.
   Prepare(format, decoder.reduction(), factor_x, factor_y, space, kind_ != PlaneKind::kColor);
-  decoder.ColorRows(colours, !indexed, converter_.get());
+  decoder.ColorRows(colours, !indexed, rows_);
   if (smask_in_data_ > 0) {
     int alpha = decoder.alpha_component();
     if (alpha < 0 && available > colours) alpha = colours;
@@ -332,7 +349,7 @@ bool PlaneDecoder::DecodeJbig2(int factor_x, int factor_y) {
   Jbig2Decoder decoder;
   if (!decoder.Decode(globals, data)) return false;
   if (!PrepareBilevel(factor_x, factor_y)) return false;
-  return decoder.Rows(width_, height_, converter_.get()) > 0;
+  return decoder.Rows(width_, height_, rows_) > 0;
 }
 
 bool PlaneDecoder::PrepareBilevel(int factor_x, int factor_y) {

@@ -23,17 +23,23 @@ struct Plane {
   }
 };
 
+// Receives rows and builds a plane from them.
+class PlaneSink : public RowSink {
+ public:
+  // The plane built; rows that never arrived stay zero.
+  virtual Plane Finish() = 0;
+};
+
 // Averages blocks of `factor_x` by `factor_y` source pixels into one while rows arrive
 // (a box filter), so a huge image never exists at full size. With 4 channels the colour is
 // averaged weighted by alpha (the last channel), so transparent pixels lend no colour.
-class BoxReducer : public RowSink {
+class BoxReducer : public PlaneSink {
  public:
   BoxReducer(int source_width, int source_height, int channels, int factor_x, int factor_y);
 
   // The next source row of `source_width * channels` bytes.
   void Row(const uint8_t* pixels) override;
-  // The reduced plane; rows that never arrived stay zero.
-  Plane Finish();
+  Plane Finish() override;
 
   int width() const { return plane_.width; }
   int height() const { return plane_.height; }

@@ -9,7 +9,7 @@ namespace engine::image {
 SampleConverter::SampleConverter(const SampleFormat& format,
                                  std::shared_ptr<const color::ColorSpace> space,
                                  const std::vector<float>& decode,
-                                 const std::vector<int>& color_key, BoxReducer* out)
+                                 const std::vector<int>& color_key, RowSink* out)
     : format_(format),
       space_(std::move(space)),
       decode_(decode),
@@ -18,7 +18,7 @@ SampleConverter::SampleConverter(const SampleFormat& format,
       out_channels_(4) {
   pixels_.resize(static_cast<size_t>(format_.width) * 4);
   if (format_.components == 1 && format_.bits <= 8) {
-    BuildTable();
+    table_ = ColorTable(format_.bits, *space_, decode_, color_key_);
     return;
   }
   row8_ = format_.bits == 8;
@@ -33,7 +33,7 @@ SampleConverter::SampleConverter(const SampleFormat& format,
 }
 
 SampleConverter::SampleConverter(const SampleFormat& format, float decode_low, float decode_high,
-                                 bool invert, BoxReducer* out)
+                                 bool invert, RowSink* out)
     : format_(format),
       decode_{decode_low, decode_high},
       mask_(true),
@@ -41,29 +41,46 @@ SampleConverter::SampleConverter(const SampleFormat& format, float decode_low, f
       out_(out),
       out_channels_(1) {
   pixels_.resize(static_cast<size_t>(format_.width));
-  if (format_.bits <= 8) BuildTable();
+  if (format_.bits <= 8) table_ = MaskTable(format_.bits, decode_low, decode_high, invert);
 }
 
-void SampleConverter::BuildTable() {
-  const int count = 1 << format_.bits;
-  const float max_value = static_cast<float>(count - 1);
-  table_.resize(static_cast<size_t>(count) * out_channels_);
-  for (int v = 0; v < count; ++v) {
-    float value = decode_[0] + v * (decode_[1] - decode_[0]) / max_value;
-    uint8_t* entry = &table_[static_cast<size_t>(v) * out_channels_];
-    if (mask_) {
-      float level = std::clamp(value, 0.0f, 1.0f);
-      entry[0] = color::UnitToByte(invert_ ? 1.0f - level : level);
-      continue;
-    }
+namespace {
+
+// The level of sample value `v` of `bits` bits through the Decode range `low` to `high`.
+float DecodedValue(uint32_t v, int bits, float low, float high) {
+  return low + v * (high - low) / static_cast<float>((1u << bits) - 1);
+}
+
+}  // namespace
+
+std::vector<uint8_t> ColorTable(int bits, const color::ColorSpace& space,
+                                const std::vector<float>& decode,
+                                const std::vector<int>& color_key) {
+  const uint32_t count = 1u << bits;
+  std::vector<uint8_t> table(count * 4);
+  for (uint32_t v = 0; v < count; ++v) {
+    float value = DecodedValue(v, bits, decode[0], decode[1]);
     float rgb[3];
-    space_->ToRGB(&value, rgb);
+    space.ToRGB(&value, rgb);
+    uint8_t* entry = &table[v * 4];
     entry[0] = color::UnitToByte(rgb[0]);
     entry[1] = color::UnitToByte(rgb[1]);
     entry[2] = color::UnitToByte(rgb[2]);
-    bool keyed = !color_key_.empty() && v >= color_key_[0] && v <= color_key_[1];
+    const int raw = static_cast<int>(v);
+    const bool keyed = !color_key.empty() && raw >= color_key[0] && raw <= color_key[1];
     entry[3] = keyed ? 0 : 255;
   }
+  return table;
+}
+
+std::vector<uint8_t> MaskTable(int bits, float decode_low, float decode_high, bool invert) {
+  const uint32_t count = 1u << bits;
+  std::vector<uint8_t> table(count);
+  for (uint32_t v = 0; v < count; ++v) {
+    float level = std::clamp(DecodedValue(v, bits, decode_low, decode_high), 0.0f, 1.0f);
+    table[v] = color::UnitToByte(invert ? 1.0f - level : level);
+  }
+  return table;
 }
 
 namespace {
@@ -142,10 +159,9 @@ void SampleConverter::Row(const uint8_t* samples) {
       LookUpRow<1>(format_.bits, samples, width, table_.data(), pixels_.data());
     }
   } else if (mask_) {
-    const float max_value = static_cast<float>((1u << format_.bits) - 1);
     for (int x = 0; x < width; ++x) {
-      float value = decode_[0] + Sample(samples, x) * (decode_[1] - decode_[0]) / max_value;
-      float level = std::clamp(value, 0.0f, 1.0f);
+      float level = std::clamp(
+          DecodedValue(Sample(samples, x), format_.bits, decode_[0], decode_[1]), 0.0f, 1.0f);
       pixels_[x] = color::UnitToByte(invert_ ? 1.0f - level : level);
     }
   } else {
@@ -160,12 +176,11 @@ void SampleConverter::ConvertGeneral(const uint8_t* samples) {
   if (row8_) {
     space_->ToRGBRow8(samples, width, rgb_.data());
   } else {
-    const float max_value = static_cast<float>((1u << format_.bits) - 1);
     size_t index = 0;
     for (int x = 0; x < width; ++x) {
       for (int c = 0; c < components; ++c, ++index) {
-        values_[index] = decode_[2 * c] +
-                         Sample(samples, index) * (decode_[2 * c + 1] - decode_[2 * c]) / max_value;
+        values_[index] =
+            DecodedValue(Sample(samples, index), format_.bits, decode_[2 * c], decode_[2 * c + 1]);
       }
     }
     space_->ToRGBRow(values_.data(), width, rgb_.data());

@@ -13,6 +13,16 @@
 
 namespace engine::image {
 
+// The output pixel per value of one-component samples of `bits` bits (8 at most): RGBA
+// through `space` and the `decode` range, transparent where `color_key` (a minimum and
+// maximum raw value, or empty) holds the value.
+std::vector<uint8_t> ColorTable(int bits, const color::ColorSpace& space,
+                                const std::vector<float>& decode,
+                                const std::vector<int>& color_key);
+// The mask byte per sample value of `bits` bits (8 at most), as SampleConverter's mask
+// output gives it.
+std::vector<uint8_t> MaskTable(int bits, float decode_low, float decode_high, bool invert);
+
 class SampleConverter : public RowSink {
  public:
   // Colour output: RGBA pixels. `decode` holds a low and a high value per component;
@@ -20,16 +30,15 @@ class SampleConverter : public RowSink {
   // pixels whose every component lies in range become transparent.
   SampleConverter(const SampleFormat& format, std::shared_ptr<const color::ColorSpace> space,
                   const std::vector<float>& decode, const std::vector<int>& color_key,
-                  BoxReducer* out);
+                  RowSink* out);
   // Mask output: one channel of `decode`d sample values (one component) times 255, or 255
   // minus that when `invert` (stencils and Mask streams, where 0 paints).
   SampleConverter(const SampleFormat& format, float decode_low, float decode_high, bool invert,
-                  BoxReducer* out);
+                  RowSink* out);
 
   void Row(const uint8_t* samples) override;
 
  private:
-  void BuildTable();
   uint32_t Sample(const uint8_t* row, size_t index) const;
   void ConvertGeneral(const uint8_t* samples);
 
@@ -39,7 +48,7 @@ class SampleConverter : public RowSink {
   std::vector<int> color_key_;
   bool mask_ = false;
   bool invert_ = false;
-  BoxReducer* out_;
+  RowSink* out_;
   // One-component samples of at most 8 bits: the output pixel (4 or 1 bytes) per value.
   std::vector<uint8_t> table_;
   int out_channels_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace engine::render {
 
@@ -80,8 +81,10 @@ void ImageSource::Generate(int x, int y, int length, uint8_t* rgba) const {
   const double px = x + 0.5, py = y + 0.5;
   double u = inverse_[0] * px + inverse_[2] * py + inverse_[4];
   double v = inverse_[1] * px + inverse_[3] * py + inverse_[5];
+  const bool empty = image_.width <= 0 || image_.height <= 0;
+  if (!smooth_ && !empty) return GenerateNearest(u, v, length, rgba);
   for (int i = 0; i < length; ++i, rgba += 4) {
-    if (image_.width <= 0 || image_.height <= 0 || !std::isfinite(u) || !std::isfinite(v)) {
+    if (empty || !std::isfinite(u) || !std::isfinite(v)) {
       rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
     } else {
       Sample(u, v, rgba);
@@ -93,6 +96,58 @@ void ImageSource::Generate(int x, int y, int length, uint8_t* rgba) const {
     }
     u += inverse_[0];
     v += inverse_[1];
+  }
+}
+
+namespace {
+
+// The pixel index of finite coordinate `value` in an axis whose last pixel is `max`:
+// truncating a value clamped to 0 and above is flooring it, and min and max of finite values
+// compile to single instructions.
+size_t PixelIndex(double value, double max) {
+  return static_cast<size_t>(static_cast<int>(std::min(std::max(value, 0.0), max)));
+}
+
+}  // namespace
+
+// Sample's unsmoothed case for a whole run, without a call and floor per pixel: most images
+// are drawn unsmoothed, and scans cover whole pages. Everything the loop reads is held in
+// locals, as the byte stores could otherwise alias the image's fields.
+void ImageSource::GenerateNearest(double u, double v, int length, uint8_t* rgba) const {
+  const size_t w = image_.width;
+  const double max_x = image_.width - 1, max_y = image_.height - 1;
+  const double du = inverse_[0], dv = inverse_[1];
+  const uint8_t* pixels = image_.rgba.data();
+  const bool stencil = image_.is_stencil;
+  const Rgba colour = stencil_;
+  // `texel(u, v)`: the image pixel at (u, v), or null where a coordinate is not finite.
+  const auto run = [&](auto texel) {
+    for (int i = 0; i < length; ++i, rgba += 4, u += du, v += dv) {
+      const uint8_t* pixel = texel(u, v);
+      if (!pixel) {
+        std::memset(rgba, 0, 4);
+        continue;
+      }
+      std::memcpy(rgba, pixel, 4);
+      if (stencil) {
+        rgba[0] = colour.r;
+        rgba[1] = colour.g;
+        rgba[2] = colour.b;
+      }
+    }
+  };
+  if (dv == 0 && std::isfinite(v)) {
+    // An upright image: the whole run reads one image row.
+    const uint8_t* row = pixels + PixelIndex(v, max_y) * w * 4;
+    run([&](double u, double) {
+      return std::isfinite(u) ? row + PixelIndex(u, max_x) * 4 : nullptr;
+    });
+  } else {
+    run([&](double u, double v) {
+      return std::isfinite(u) && std::isfinite(v)
+                 ? pixels + (PixelIndex(v, max_y) * w + PixelIndex(u, max_x)) * 4
+                 : nullptr;
+    });
   }
 }
 

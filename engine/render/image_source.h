@@ -22,6 +22,7 @@ class ImageSource : public PaintSource {
 
  private:
   void Sample(double u, double v, uint8_t* out) const;
+  void GenerateNearest(double u, double v, int length, uint8_t* rgba) const;
 
   const image::DecodedImage& image_;
   // Device to image space, in double precision: a, b, c, d, e, f.
