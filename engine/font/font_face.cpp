@@ -200,6 +200,9 @@ bool Decompose(FT_Outline* outline, geom::Path* path) {
   Decomposer decomposer{path, {}};
   if (FT_Outline_Decompose(outline, &kFuncs, &decomposer) != 0) return false;
   if (decomposer.open) path->Close();
+  // Outlines are cached for the document's life; the doubling growth would keep up to
+  // twice their size.
+  path->ShrinkToFit();
   return true;
 }
 

@@ -60,6 +60,11 @@ void Path::Clear() {
   current_ = subpath_start_ = Point();
 }
 
+void Path::ShrinkToFit() {
+  verbs_.shrink_to_fit();
+  points_.shrink_to_fit();
+}
+
 Rect Path::Bounds(const Matrix& m) const {
   if (points_.empty()) return Rect();
   constexpr float kMax = std::numeric_limits<float>::max();

@@ -24,6 +24,9 @@ class Path {
   void AppendRect(float x, float y, float w, float h);
   void Append(const Path& other, const Matrix& m);
   void Clear();
+  // Releases the spare capacity that building left, for paths kept long after they are
+  // built (cached glyph outlines).
+  void ShrinkToFit();
 
   bool IsEmpty() const { return verbs_.empty(); }
   const std::vector<Verb>& verbs() const { return verbs_; }

@@ -3,6 +3,7 @@
 #ifndef ENGINE_RENDER_SHADING_COLOR_RAMP_H_
 #define ENGINE_RENDER_SHADING_COLOR_RAMP_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,9 @@ class ColorRamp {
   // Samples the function(s) of `color` at `size` (clamped to [2, kMaxSize]) evenly spaced
   // values from t0 to t1.
   ColorRamp(const ShadingColor& color, double t0, double t1, int size);
+
+  // The bytes its table holds.
+  size_t bytes() const { return rgb_.size(); }
 
   // Writes the colour at fraction `s` of the way from t0 to t1 (s clamped to [0, 1]) as an
   // opaque RGBA pixel.

@@ -57,9 +57,13 @@ std::shared_ptr<const ColorRamp> ShadingCache::Ramp(const ShadingColor& color, d
   const RampKey key(color.functions().get(), &color.space(), t0, t1, size);
   auto it = ramps_.find(key);
   if (it != ramps_.end()) return it->second.ramp;
-  if (ramps_.size() >= kMaxEntries) ramps_.clear();
   auto ramp = std::make_shared<const ColorRamp>(color, t0, t1, size);
+  if (ramps_.size() >= kMaxEntries || ramp_bytes_ + ramp->bytes() > kMaxRampBytes) {
+    ramps_.clear();
+    ramp_bytes_ = 0;
+  }
   ramps_[key] = {color.functions(), color.space_handle(), ramp};
+  ramp_bytes_ += ramp->bytes();
   return ramp;
 }
 

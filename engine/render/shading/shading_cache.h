@@ -7,6 +7,7 @@
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -29,6 +30,10 @@ class ShadingCache : public doc::DocumentCache {
  public:
   // Most entries of each kind kept; a kind starts over when it is full.
   static constexpr size_t kMaxEntries = 512;
+  // Ramps are kept up to this many bytes: one a shading is worth keeping while it is painted
+  // again and again, but a document of many shadings each painted once would otherwise keep
+  // every ramp it ever sampled.
+  static constexpr size_t kMaxRampBytes = 192 << 10;
 
   // The parsed Function entry `function`, each function taking `inputs` values; null when
   // it is malformed. Parsed on first use. `id` names the entry: the function object when it
@@ -39,6 +44,9 @@ class ShadingCache : public doc::DocumentCache {
   // The ramp of `color` (whose functions came from Functions) over [t0, t1] with `size`
   // entries, made on first use.
   std::shared_ptr<const ColorRamp> Ramp(const ShadingColor& color, double t0, double t1, int size);
+
+  // The bytes the cached ramps hold.
+  size_t ramp_bytes() const { return ramp_bytes_; }
 
  private:
   std::map<std::pair<QPDFObjGen, int>, std::shared_ptr<const ShadingFunctions>> functions_;
@@ -52,6 +60,7 @@ class ShadingCache : public doc::DocumentCache {
     std::shared_ptr<const ColorRamp> ramp;
   };
   std::map<RampKey, RampEntry> ramps_;
+  size_t ramp_bytes_ = 0;
 };
 
 // Parses a Function entry without caching: a function or an array of one-output functions,

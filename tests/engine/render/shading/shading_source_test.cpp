@@ -2,6 +2,7 @@
 // Background and BBox, malformed dictionaries and extreme values.
 #include "engine/render/shading/shading_source.h"
 #include "engine/render/shading/pattern_source.h"
+#include "engine/render/shading/shading_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,34 @@ TEST_F(ShadingSourceTest, RepeatedShadingsFollowTheirResources) {
     ASSERT_NE(source, nullptr);
     const Rgba actual = PixelAt(*source, 0, 5);
     EXPECT_TRUE(Near(actual, c.expected)) << ToString(actual);
+  }
+}
+
+TEST_F(ShadingSourceTest, ManyShadingsKeepTheirRampsBoundedAndPaintTheSameAfterwards) {
+  // Each shading has a function of its own, so each samples a ramp of its own (a thousand
+  // pixels long, the largest kind); far more ramps than the cache keeps.
+  std::vector<QPDFObjectHandle> shadings;
+  for (int i = 0; i < 200; ++i) {
+    const std::string red = std::to_string(i / 200.0);
+    shadings.push_back(doc_.document().qpdf().makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1000 0] /Function "
+        "<< /FunctionType 2 /Domain [0 1] /C0 [" +
+        red + " 0 0] /C1 [0 0 1] /N 1 >> >>")));
+  }
+  auto paint = [&](const QPDFObjectHandle& shading) {
+    auto source = MakeShadingSource(doc_.document(), shading, QPDFObjectHandle::newNull(),
+                                    geom::Matrix(), false, {0, 0, 100, 10});
+    return source ? PixelAt(*source, 0, 5) : Rgba{-1, -1, -1, -1};
+  };
+  std::vector<Rgba> first;
+  for (const QPDFObjectHandle& shading : shadings) first.push_back(paint(shading));
+  const ShadingCache& cache = doc_.document().cache<ShadingCache>();
+  EXPECT_GT(cache.ramp_bytes(), 0u);
+  EXPECT_LE(cache.ramp_bytes(), ShadingCache::kMaxRampBytes);
+  for (size_t i = 0; i < shadings.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(paint(shadings[i]), first[i]);
+    EXPECT_NEAR(first[i][0], std::lround(255 * (i / 200.0)), 3);
   }
 }
 
