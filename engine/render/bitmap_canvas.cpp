@@ -63,6 +63,20 @@ void CompositeNormal(uint8_t* dst, int len, const uint8_t* covers, int red, int 
   }
 }
 
+// A block of coverage rows in an opaque colour, as glyph masks come: the coverage is the
+// opacity, with no per-row set-up.
+template <int bpp, bool with_alpha>
+void CompositeOpaqueBlock(uint8_t* dst, size_t stride, int width, int height, const uint8_t* covers,
+                          const uint8_t* px, int red, int blue) {
+  for (int row = 0; row < height; ++row, dst += stride) {
+    uint8_t* pixel = dst;
+    for (int i = 0; i < width; ++i, pixel += bpp) {
+      const int alpha = *covers++;
+      if (alpha != 0) StorePixel<with_alpha, bpp == 4>(pixel, px, alpha, red, blue);
+    }
+  }
+}
+
 }  // namespace
 
 // `source(i, px, &alpha)` writes pixel i's RGB into px and its opacity (before coverage)
@@ -120,6 +134,28 @@ void BitmapCanvas::PaintColor(int x, int y, int len, const uint8_t* covers, Rgba
                               page::BlendMode blend) {
   if (color.a == 0) return;
   Composite(x, y, len, covers, blend, ConstantColorSource{color});
+}
+
+void BitmapCanvas::PaintColorBlock(int x, int y, int width, int height, const uint8_t* covers,
+                                   Rgba color, page::BlendMode blend) {
+  const Format format = bitmap_.format();
+  if (color.a != 255 || blend != page::BlendMode::kNormal || grayscale_ ||
+      format == Format::kGray) {
+    Canvas::PaintColorBlock(x, y, width, height, covers, color, blend);
+    return;
+  }
+  const uint8_t px[3] = {color.r, color.g, color.b};
+  const size_t stride = bitmap_.stride();
+  if (format == Format::kBgra) {
+    CompositeOpaqueBlock<4, true>(bitmap_.row(y) + static_cast<size_t>(x) * 4, stride, width,
+                                  height, covers, px, red_, blue_);
+  } else if (format == Format::kBgrx) {
+    CompositeOpaqueBlock<4, false>(bitmap_.row(y) + static_cast<size_t>(x) * 4, stride, width,
+                                   height, covers, px, red_, blue_);
+  } else {
+    CompositeOpaqueBlock<3, false>(bitmap_.row(y) + static_cast<size_t>(x) * 3, stride, width,
+                                   height, covers, px, red_, blue_);
+  }
 }
 
 void BitmapCanvas::PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,

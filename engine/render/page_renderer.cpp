@@ -579,15 +579,8 @@ void PageRenderer::DrawText(const page::TextObject& text, const ClipRegion& clip
                    static_cast<int>((to_device.e - origin_x) * GlyphCache::kSubpixels));
       const GlyphMask* mask = cache.Get(font, code, to_device, subpixel, coverage);
       if (!mask) continue;
-      const size_t row_size = static_cast<size_t>(mask->width) * (mask->lcd ? 3 : 1);
-      for (int row = 0; row < mask->height; ++row) {
-        const uint8_t* covers = &mask->coverage[row * row_size];
-        if (mask->lcd) {
-          painter.LcdSpan(origin_y + mask->top + row, origin_x + mask->left, mask->width, covers);
-        } else {
-          painter.Span(origin_y + mask->top + row, origin_x + mask->left, mask->width, covers);
-        }
-      }
+      painter.Block(origin_x + mask->left, origin_y + mask->top, mask->width, mask->height,
+                    mask->coverage.data(), mask->lcd);
     }
     if (have_large) painter.Fill(large);
   }
