@@ -1,6 +1,8 @@
 // Compositing of coverage spans into the four bitmap formats.
 #include "engine/render/bitmap_canvas.h"
 
+#include <cstring>
+
 #include "engine/render/blend.h"
 
 namespace engine::render {
@@ -63,16 +65,47 @@ void CompositeNormal(uint8_t* dst, int len, const uint8_t* covers, int red, int 
   }
 }
 
+// Each byte of the four-byte pixel `dst` moved towards the same byte of `color` by
+// alpha / 255, rounded as Div255 does, two bytes per multiply: over an opaque backdrop (or
+// with the fourth byte set after) what StorePixel computes, for the whole pixel at once.
+inline uint32_t MixPacked(uint32_t dst, uint32_t color, uint32_t alpha) {
+  const uint32_t inverse = 255 - alpha;
+  uint32_t even = (dst & 0x00FF00FF) * inverse + (color & 0x00FF00FF) * alpha + 0x00800080;
+  uint32_t odd =
+      ((dst >> 8) & 0x00FF00FF) * inverse + ((color >> 8) & 0x00FF00FF) * alpha + 0x00800080;
+  even = ((even + ((even >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+  odd = (odd + ((odd >> 8) & 0x00FF00FF)) & 0xFF00FF00;
+  return even | odd;
+}
+
 // A block of coverage rows in an opaque colour, as glyph masks come: the coverage is the
-// opacity, with no per-row set-up.
+// opacity, with no per-row set-up, and four-byte pixels over an opaque backdrop are mixed
+// whole.
 template <int bpp, bool with_alpha>
 void CompositeOpaqueBlock(uint8_t* dst, size_t stride, int width, int height, const uint8_t* covers,
                           const uint8_t* px, int red, int blue) {
+  uint8_t color_bytes[4] = {0, 0, 0, 255};
+  color_bytes[red] = px[0];
+  color_bytes[1] = px[1];
+  color_bytes[blue] = px[2];
+  uint32_t color;
+  std::memcpy(&color, color_bytes, 4);
   for (int row = 0; row < height; ++row, dst += stride) {
     uint8_t* pixel = dst;
     for (int i = 0; i < width; ++i, pixel += bpp) {
       const int alpha = *covers++;
-      if (alpha != 0) StorePixel<with_alpha, bpp == 4>(pixel, px, alpha, red, blue);
+      if (alpha == 0) continue;
+      if (bpp == 4 && (!with_alpha || alpha == 255 || pixel[3] == 255)) {
+        uint32_t value = color;
+        if (alpha != 255) {
+          std::memcpy(&value, pixel, 4);
+          value = MixPacked(value, color, alpha);
+        }
+        std::memcpy(pixel, &value, 4);
+        if (!with_alpha) pixel[3] = 255;
+      } else {
+        StorePixel<with_alpha, bpp == 4>(pixel, px, alpha, red, blue);
+      }
     }
   }
 }
