@@ -70,6 +70,71 @@ void CompositeNormal(uint8_t* dst, int len, const uint8_t* covers, int red, int 
   }
 }
 
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Words16 = uint16_t __attribute__((vector_size(32)));
+
+// Four four-byte pixels, each byte moved towards the same byte of `color` (one pixel's bytes
+// repeated) by its pixel's coverage / 255, rounded as Div255 does, in 16-bit lanes: what
+// StorePixel computes over an opaque backdrop, four pixels at once.
+inline void MixFour(uint8_t* pixels, const Words16& color, const uint8_t* covers) {
+  Bytes16 bytes;
+  std::memcpy(&bytes, pixels, 16);
+  // Each coverage spread over its pixel's four bytes.
+  uint8_t spread[16];
+  for (int k = 0; k < 4; ++k) {
+    const uint32_t four = covers[k] * 0x01010101u;
+    std::memcpy(spread + 4 * k, &four, 4);
+  }
+  Bytes16 alpha_bytes;
+  std::memcpy(&alpha_bytes, spread, 16);
+  const Words16 alpha = __builtin_convertvector(alpha_bytes, Words16);
+  Words16 mixed = __builtin_convertvector(bytes, Words16) * (255 - alpha) + color * alpha + 128;
+  mixed = (mixed + (mixed >> 8)) >> 8;
+  bytes = __builtin_convertvector(mixed, Bytes16);
+  std::memcpy(pixels, &bytes, 16);
+}
+
+// A block of coverage rows in an opaque colour, as glyph masks come: the coverage is the
+// opacity, with no per-row set-up. Four-byte pixels go four at a time where their backdrop
+// is opaque.
+template <int bpp, bool with_alpha>
+void CompositeOpaqueBlock(uint8_t* dst, size_t stride, int width, int height, const uint8_t* covers,
+                          const uint8_t* px, int red, int blue) {
+  uint8_t color_bytes[4] = {0, 0, 0, 255};
+  color_bytes[red] = px[0];
+  color_bytes[1] = px[1];
+  color_bytes[blue] = px[2];
+  Bytes16 color_four;
+  for (int k = 0; k < 4; ++k)
+    std::memcpy(reinterpret_cast<uint8_t*>(&color_four) + 4 * k, color_bytes, 4);
+  const Words16 color_words = __builtin_convertvector(color_four, Words16);
+  for (int row = 0; row < height; ++row, dst += stride, covers += width) {
+    int i = 0;
+    if (bpp == 4) {
+      for (; i + 4 <= width; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, covers + i, 4);
+        if (four == 0) continue;
+        uint8_t* pixels = dst + 4 * i;
+        if (four == 0xFFFFFFFF) {
+          for (int k = 0; k < 4; ++k) std::memcpy(pixels + 4 * k, color_bytes, 4);
+          continue;
+        }
+        if (with_alpha && (pixels[3] & pixels[7] & pixels[11] & pixels[15]) != 255) break;
+        MixFour(pixels, color_words, covers + i);
+        if (!with_alpha) {
+          for (int k = 0; k < 4; ++k) {
+            if (covers[i + k] != 0) pixels[4 * k + 3] = 255;
+          }
+        }
+      }
+    }
+    for (; i < width; ++i) {
+      if (covers[i] != 0) StorePixel<with_alpha, bpp == 4>(dst + i * bpp, px, covers[i], red, blue);
+    }
+  }
+}
+
 }  // namespace
 
 // `source(i, px, &alpha)` writes pixel i's RGB into px and its opacity (before coverage)
@@ -157,6 +222,28 @@ void BitmapCanvas::PaintColor(int x, int y, int len, const uint8_t* covers, Rgba
     return;
   }
   Composite(x, y, len, covers, blend, ConstantColorSource{color});
+}
+
+void BitmapCanvas::PaintColorBlock(int x, int y, int width, int height, const uint8_t* covers,
+                                   Rgba color, page::BlendMode blend) {
+  const Format format = bitmap_.format();
+  if (color.a != 255 || blend != page::BlendMode::kNormal || grayscale_ ||
+      format == Format::kGray) {
+    Canvas::PaintColorBlock(x, y, width, height, covers, color, blend);
+    return;
+  }
+  const uint8_t px[3] = {color.r, color.g, color.b};
+  const size_t stride = bitmap_.stride();
+  if (format == Format::kBgra) {
+    CompositeOpaqueBlock<4, true>(bitmap_.row(y) + static_cast<size_t>(x) * 4, stride, width,
+                                  height, covers, px, red_, blue_);
+  } else if (format == Format::kBgrx) {
+    CompositeOpaqueBlock<4, false>(bitmap_.row(y) + static_cast<size_t>(x) * 4, stride, width,
+                                   height, covers, px, red_, blue_);
+  } else {
+    CompositeOpaqueBlock<3, false>(bitmap_.row(y) + static_cast<size_t>(x) * 3, stride, width,
+                                   height, covers, px, red_, blue_);
+  }
 }
 
 void BitmapCanvas::PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,

@@ -23,6 +23,8 @@ class BitmapCanvas : public Canvas {
   bool PaintsLcd() const override { return lcd_; }
   void PaintColorLcd(int x, int y, int len, const uint8_t* covers, Rgba color,
                      page::BlendMode blend) override;
+  void PaintColorBlock(int x, int y, int width, int height, const uint8_t* covers, Rgba color,
+                       page::BlendMode blend) override;
 
  private:
   void FillOpaque(int x, int y, int len, Rgba color);

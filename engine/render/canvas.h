@@ -77,6 +77,12 @@ class Canvas {
   // Canvases without sub-pixel output paint the average coverage.
   virtual void PaintColorLcd(int x, int y, int len, const uint8_t* covers, Rgba color,
                              page::BlendMode blend);
+
+  // Paints `height` rows of `width` pixels from (x, y) on with one colour, as PaintColor
+  // does row by row; `covers` holds the rows one after another. The block lies inside the
+  // canvas.
+  virtual void PaintColorBlock(int x, int y, int width, int height, const uint8_t* covers,
+                               Rgba color, page::BlendMode blend);
 };
 
 }  // namespace engine::render

@@ -70,6 +70,40 @@ bool RasterizeLcd(const geom::Path& outline, const geom::Matrix& m, const geom::
   return true;
 }
 
+// Cuts `mask` down to its rows and columns with some coverage, which spares painting and
+// keeping its empty margins; false when nothing is covered.
+bool Trim(GlyphMask* mask) {
+  const int values = mask->lcd ? 3 : 1;
+  const size_t row_size = static_cast<size_t>(mask->width) * values;
+  int top = mask->height, bottom = 0, left = mask->width, right = 0;
+  for (int y = 0; y < mask->height; ++y) {
+    const uint8_t* row = &mask->coverage[y * row_size];
+    int first = 0;
+    while (first < mask->width * values && row[first] == 0) ++first;
+    if (first == mask->width * values) continue;
+    int last = mask->width * values - 1;
+    while (row[last] == 0) --last;
+    top = std::min(top, y);
+    bottom = y + 1;
+    left = std::min(left, first / values);
+    right = std::max(right, last / values + 1);
+  }
+  if (top >= bottom) return false;
+  if (top == 0 && bottom == mask->height && left == 0 && right == mask->width) return true;
+  const size_t trimmed_row = static_cast<size_t>(right - left) * values;
+  std::vector<uint8_t> trimmed(trimmed_row * (bottom - top));
+  for (int y = top; y < bottom; ++y) {
+    const uint8_t* from = &mask->coverage[y * row_size + static_cast<size_t>(left) * values];
+    std::copy(from, from + trimmed_row, &trimmed[(y - top) * trimmed_row]);
+  }
+  mask->coverage = std::move(trimmed);
+  mask->left += left;
+  mask->top += top;
+  mask->width = right - left;
+  mask->height = bottom - top;
+  return true;
+}
+
 }  // namespace
 
 size_t GlyphCache::KeyHash::operator()(const Key& key) const {
@@ -145,7 +179,7 @@ const GlyphMask* GlyphCache::Get(const std::shared_ptr<const font::Font>& font, 
         candidate->height = box.Height();
         candidate->lcd = lcd;
         candidate->hinted = hinted != nullptr;
-        mask = std::move(candidate);
+        if (Trim(candidate.get())) mask = std::move(candidate);
       }
     }
   }

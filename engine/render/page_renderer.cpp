@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/color/color_space.h"
@@ -556,7 +557,8 @@ void PageRenderer::DrawText(const page::TextObject& text, const ClipRegion& clip
     const GlyphCoverage coverage = !options_.text_antialias ? GlyphCoverage::kAliased
                                    : lcd                    ? GlyphCoverage::kLcd
                                                             : GlyphCoverage::kGrey;
-    Rasterizer large(clip.box(), options_.text_antialias);
+    // Glyphs drawn as paths, made only when the text has some: most has none.
+    std::optional<Rasterizer> large;
     bool have_large = false;
     for (size_t i = 0; i < text.chars.size(); ++i) {
       const uint32_t code = text.chars[i].code;
@@ -569,7 +571,8 @@ void PageRenderer::DrawText(const page::TextObject& text, const ClipRegion& clip
       if (paint.source || extent > GlyphCache::kMaxCachedSize || std::fabs(to_device.e) > 1e8f ||
           std::fabs(to_device.f) > 1e8f) {
         const geom::Path* outline = font->GlyphOutline(code);
-        if (outline && large.AddFill(*outline, to_device)) have_large = true;
+        if (!large) large.emplace(clip.box(), options_.text_antialias);
+        if (outline && large->AddFill(*outline, to_device)) have_large = true;
         continue;
       }
       const int origin_x = static_cast<int>(std::floor(to_device.e));
@@ -579,17 +582,10 @@ void PageRenderer::DrawText(const page::TextObject& text, const ClipRegion& clip
                    static_cast<int>((to_device.e - origin_x) * GlyphCache::kSubpixels));
       const GlyphMask* mask = cache.Get(font, code, to_device, subpixel, coverage);
       if (!mask) continue;
-      const size_t row_size = static_cast<size_t>(mask->width) * (mask->lcd ? 3 : 1);
-      for (int row = 0; row < mask->height; ++row) {
-        const uint8_t* covers = &mask->coverage[row * row_size];
-        if (mask->lcd) {
-          painter.LcdSpan(origin_y + mask->top + row, origin_x + mask->left, mask->width, covers);
-        } else {
-          painter.Span(origin_y + mask->top + row, origin_x + mask->left, mask->width, covers);
-        }
-      }
+      painter.Block(origin_x + mask->left, origin_y + mask->top, mask->width, mask->height,
+                    mask->coverage.data(), mask->lcd);
     }
-    if (have_large) painter.Fill(large);
+    if (have_large) painter.Fill(*large);
   }
   if (stroke && MakePaint(state.stroke, state.stroke_alpha, state, clip.box(), &paint, &source)) {
     Rasterizer rasterizer(clip.box(), options_.text_antialias);

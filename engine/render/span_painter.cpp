@@ -77,6 +77,25 @@ void SpanPainter::LcdSpan(int y, int x, int len, const uint8_t* covers) {
   canvas_.PaintColorLcd(from, y, count, covers, paint_.color, paint_.blend);
 }
 
+void SpanPainter::Block(int x, int y, int width, int height, const uint8_t* covers, bool lcd) {
+  const bool inside =
+      x >= box_.left && y >= box_.top && x + width <= box_.right && y + height <= box_.bottom;
+  // A block wholly inside an unmasked clip goes to the canvas in one call, which spares the
+  // per-row cutting and dispatch.
+  if (!lcd && !paint_.source && inside && !clip_.has_mask()) {
+    canvas_.PaintColorBlock(x, y, width, height, covers, paint_.color, paint_.blend);
+    return;
+  }
+  const size_t row_size = static_cast<size_t>(width) * (lcd ? 3 : 1);
+  for (int row = 0; row < height; ++row, covers += row_size) {
+    if (lcd) {
+      LcdSpan(y + row, x, width, covers);
+    } else {
+      Span(y + row, x, width, covers);
+    }
+  }
+}
+
 void SpanPainter::Fill(Rasterizer& rasterizer) {
   rasterizer.Sweep(
       [this](int y, int x, int len, const uint8_t* covers) { Span(y, x, len, covers); });

@@ -37,6 +37,10 @@ class SpanPainter {
   // Paints pixels x to x + len - 1 of row y in the paint's colour with three coverage values
   // per pixel (red, green, blue sub-pixels); the paint has no source.
   void LcdSpan(int y, int x, int len, const uint8_t* covers);
+  // Paints `height` rows of `width` pixels from (x, y) on in the paint's colour, with the
+  // coverage rows one after another in `covers`, three values per pixel when `lcd` (as
+  // LcdSpan); the paint has no source. A glyph mask comes this way.
+  void Block(int x, int y, int width, int height, const uint8_t* covers, bool lcd);
   // Paints everything the rasterizer covers.
   void Fill(Rasterizer& rasterizer);
 

@@ -59,6 +59,43 @@ TEST(GlyphCacheTest, OnlyUprightReadableGlyphsAreHinted) {
   }
 }
 
+// Every edge row and column of a mask holds some coverage: the margins around the glyph are
+// not kept.
+TEST(GlyphCacheTest, MasksHaveNoEmptyMargins) {
+  FontFixture fixture;
+  auto font = Helvetica(fixture);
+  const float s = 0.02f;
+  GlyphCache cache;
+  for (GlyphCoverage coverage :
+       {GlyphCoverage::kGrey, GlyphCoverage::kAliased, GlyphCoverage::kLcd}) {
+    for (const geom::Matrix& m :
+         {geom::Matrix(s, 0, 0, -s, 0, 0), geom::Matrix(0, -s, -s, 0, 0, 0)}) {
+      const GlyphMask* mask = cache.Get(font, 'o', m, 3, coverage);
+      ASSERT_NE(mask, nullptr);
+      const int values = mask->lcd ? 3 : 1;
+      ASSERT_EQ(mask->coverage.size(), static_cast<size_t>(values) * mask->width * mask->height);
+      auto at = [&](int x, int y) {
+        int sum = 0;
+        for (int k = 0; k < values; ++k) sum += mask->coverage[(y * mask->width + x) * values + k];
+        return sum;
+      };
+      int top = 0, bottom = 0, left = 0, right = 0;
+      for (int x = 0; x < mask->width; ++x) {
+        top += at(x, 0);
+        bottom += at(x, mask->height - 1);
+      }
+      for (int y = 0; y < mask->height; ++y) {
+        left += at(0, y);
+        right += at(mask->width - 1, y);
+      }
+      EXPECT_GT(top, 0);
+      EXPECT_GT(bottom, 0);
+      EXPECT_GT(left, 0);
+      EXPECT_GT(right, 0);
+    }
+  }
+}
+
 TEST(GlyphCacheTest, HintedGlyphTopLandsOnAPixelRow) {
   FontFixture fixture;
   auto font = Helvetica(fixture);
