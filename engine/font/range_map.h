@@ -18,6 +18,12 @@ class RangeMap {
   // Maps [low, high] to value, value+1, ... Ignored when low > high.
   void Insert(uint64_t low, uint64_t high, Value value) {
     if (low > high) return;
+    // Programs mostly list their mappings in key order: an interval past the last one is
+    // appended without a search.
+    if (intervals_.empty() || std::prev(intervals_.end())->second.high < low) {
+      intervals_.emplace_hint(intervals_.end(), low, Interval{high, std::move(value)});
+      return;
+    }
     auto it = intervals_.upper_bound(low);
     if (it != intervals_.begin()) {
       auto prev = std::prev(it);

@@ -6,6 +6,7 @@
 #include "engine/font/cmap.h"
 #include "engine/font/font_cache.h"
 #include "engine/font/predefined_cmaps.h"
+#include "engine/font/range_map.h"
 #include "engine/font/to_unicode.h"
 
 namespace engine::font {
@@ -41,6 +42,38 @@ std::vector<std::pair<uint32_t, int>> Split(const CMap& cmap, std::string_view b
     codes.emplace_back(code, length);
   }
   return codes;
+}
+
+struct AddOffset {
+  int operator()(int value, uint64_t n) const { return value + static_cast<int>(n); }
+};
+
+// Appends in key order, then insertions that override parts of earlier intervals.
+TEST(RangeMapTest, AppendsAndOverrides) {
+  RangeMap<int, AddOffset> map;
+  map.Insert(10, 19, 100);
+  map.Insert(20, 20, 200);
+  map.Insert(30, 39, 300);
+  map.Insert(25, 24, 999);  // empty interval: ignored
+  map.Insert(15, 16, 500);  // splits [10, 19]
+  map.Insert(35, 44, 600);  // cuts [30, 39] and extends past it
+  map.Insert(45, 45, 700);  // appended again
+  const struct {
+    uint64_t key;
+    bool found;
+    int value;
+  } kCases[] = {
+      {9, false, 0},   {10, true, 100}, {14, true, 104}, {15, true, 500},
+      {16, true, 501}, {17, true, 107}, {19, true, 109}, {20, true, 200},
+      {21, false, 0},  {25, false, 0},  {30, true, 300}, {34, true, 304},
+      {35, true, 600}, {44, true, 609}, {45, true, 700}, {46, false, 0},
+  };
+  for (const auto& c : kCases) {
+    int value = 0;
+    EXPECT_EQ(map.Lookup(c.key, &value), c.found) << c.key;
+    if (c.found) EXPECT_EQ(value, c.value) << c.key;
+  }
+  EXPECT_EQ(map.size(), 7u);
 }
 
 TEST(CMapTest, SplitsByCodespaceAndMapsCids) {
