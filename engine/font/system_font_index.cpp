@@ -4,8 +4,13 @@
 
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <memory>
@@ -75,6 +80,79 @@ void AddFace(FT_Face face, const std::string& path, long index, int rank,
   faces->push_back(std::move(f));
 }
 
+// A font file read by offset for FreeType, through a small buffer. FT_New_Face maps a file
+// whole; indexing opens every file of the font folders once and reads a few tables of each, for
+// which copying those tables costs less than mapping and unmapping the files. FreeType reads
+// fields a few bytes at a time, hence the buffer.
+class FontFileStream {
+ public:
+  explicit FontFileStream(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat info;
+    if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+      close(fd_);
+      fd_ = -1;
+    }
+    if (fd_ >= 0) size_ = static_cast<unsigned long>(info.st_size);
+  }
+  ~FontFileStream() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FontFileStream(const FontFileStream&) = delete;
+  FontFileStream& operator=(const FontFileStream&) = delete;
+
+  // Face `index` of the file, to be released with FT_Done_Face before the stream goes; null
+  // when it cannot be opened.
+  FT_Face OpenFace(FT_Library library, long index) {
+    if (fd_ < 0) return nullptr;
+    stream_ = FT_StreamRec{};
+    stream_.size = size_;
+    stream_.descriptor.pointer = this;
+    stream_.read = Read;
+    stream_.close = [](FT_Stream) {};
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &stream_;
+    FT_Face face = nullptr;
+    return FT_Open_Face(library, &args, index, &face) == 0 ? face : nullptr;
+  }
+
+ private:
+  static constexpr unsigned long kBufferBytes = 16 << 10;
+
+  // Reads `count` bytes at `offset`; a count of 0 asks whether `offset` can be reached.
+  static unsigned long Read(FT_Stream stream, unsigned long offset, unsigned char* out,
+                            unsigned long count) {
+    auto* file = static_cast<FontFileStream*>(stream->descriptor.pointer);
+    if (count == 0) return offset <= file->size_ ? 0 : 1;
+    if (count > kBufferBytes) return file->ReadAt(offset, out, count);
+    if (offset < file->buffer_offset_ || offset + count > file->buffer_offset_ + file->buffered_) {
+      file->buffer_offset_ = offset;
+      file->buffered_ = file->ReadAt(offset, file->buffer_, kBufferBytes);
+      count = std::min(count, file->buffered_);
+    }
+    std::copy_n(file->buffer_ + (offset - file->buffer_offset_), count, out);
+    return count;
+  }
+
+  unsigned long ReadAt(unsigned long offset, unsigned char* out, unsigned long count) const {
+    unsigned long done = 0;
+    while (done < count) {
+      const ssize_t n = pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<unsigned long>(n);
+    }
+    return done;
+  }
+
+  int fd_;
+  unsigned long size_ = 0;
+  FT_StreamRec stream_{};
+  unsigned char buffer_[kBufferBytes];
+  unsigned long buffer_offset_ = 0;
+  unsigned long buffered_ = 0;
+};
+
 void SortByPath(std::vector<IndexedFace>* faces) {
   std::sort(faces->begin(), faces->end(), [](const IndexedFace& a, const IndexedFace& b) {
     return std::tie(a.path, a.index) < std::tie(b.path, b.index);
@@ -140,13 +218,15 @@ SystemFontIndex::~SystemFontIndex() {
 }
 
 void SystemFontIndex::Open(const std::string& path, int rank) {
-  FT_Face face = nullptr;
-  if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) return;
-  const long count = std::min<long>(face->num_faces, kMaxFacesPerFile);
-  AddFace(face, path, 0, rank, &faces_);
-  FT_Done_Face(face);
-  for (long i = 1; i < count; ++i) {
-    if (FT_New_Face(library_, path.c_str(), i, &face) != 0) continue;
+  FontFileStream file(path);
+  long count = 1;
+  for (long i = 0; i < count; ++i) {
+    FT_Face face = file.OpenFace(library_, i);
+    if (face == nullptr) {
+      if (i == 0) return;
+      continue;
+    }
+    if (i == 0) count = std::min<long>(face->num_faces, kMaxFacesPerFile);
     AddFace(face, path, i, rank, &faces_);
     FT_Done_Face(face);
   }
