@@ -18,6 +18,7 @@
 #include <optional>
 #include <tuple>
 
+#include "engine/font/sfnt_names.h"
 #include "engine/font/type1_header.h"
 
 namespace engine::font {
@@ -30,15 +31,20 @@ const char* const kFontFolders[] = {"/usr/share/fonts", "/usr/share/X11/fonts/Ty
 // Bounds on what one scan reads, against unusual installations.
 constexpr size_t kMaxFiles = 20000;
 constexpr long kMaxFacesPerFile = 64;
+constexpr int kSingleFontRank = 0;
 constexpr int kType1Rank = 2;
 
 bool Contains(const std::string& haystack, const char* needle) {
   return haystack.find(needle) != std::string::npos;
 }
 
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 int FormatRank(const fs::path& path) {
   std::string ext = NormalizeFontName(path.extension().string());
-  if (ext == "otf" || ext == "ttf") return 0;
+  if (ext == "otf" || ext == "ttf") return kSingleFontRank;
   if (ext == "ttc" || ext == "otc") return 1;
   if (ext == "t1" || ext == "pfb" || ext == "pfa") return kType1Rank;
   return -1;
@@ -197,14 +203,21 @@ SystemFontIndex::SystemFontIndex(const std::vector<std::string>& folders) {
       if (rank < 0) continue;
       ++files;
       std::string path = it->path().string();
-      const std::optional<Type1Names> names =
-          rank == kType1Rank ? ReadType1NamesFromFile(path) : std::nullopt;
-      if (names) {
-        pending_.push_back({std::move(path), rank, NormalizeFontName(names->font_name),
-                            NormalizeFontName(names->family)});
-      } else {
-        Open(path, rank);
+      if (rank == kType1Rank) {
+        if (const std::optional<Type1Names> names = ReadType1NamesFromFile(path)) {
+          pending_.push_back({std::move(path),
+                              rank,
+                              {NormalizeFontName(names->font_name)},
+                              {NormalizeFontName(names->family)}});
+          continue;
+        }
+      } else if (rank == kSingleFontRank) {
+        if (std::optional<std::vector<std::string>> names = ReadSfntNameCandidatesFromFile(path)) {
+          pending_.push_back({std::move(path), rank, *names, std::move(*names)});
+          continue;
+        }
       }
+      Open(path, rank);
     }
   }
   // Scan order depends on the file system; sort for reproducible choices.
@@ -257,13 +270,18 @@ const IndexedFace* SystemFontIndex::Best(Matches matches, Better better, MayMatc
     return best;
   };
   const IndexedFace* best = search();
-  // Every preference puts the format first, so only a pending file of a format no worse
-  // than the best face's can do better.
-  const int limit = best ? best->format_rank : INT_MAX;
-  const size_t before = pending_.size();
-  OpenPending(
-      [&](const PendingFile& file) { return file.format_rank <= limit && may_match(file); });
-  return pending_.size() == before ? best : search();
+  // Every preference puts the format first, so only a pending file of a format no worse than
+  // the best face's can do better: pending files are opened a format at a time, best first.
+  for (;;) {
+    int rank = INT_MAX;
+    for (const PendingFile& file : pending_) {
+      if (file.format_rank < rank && may_match(file)) rank = file.format_rank;
+    }
+    if (rank == INT_MAX || (best && best->format_rank < rank)) return best;
+    OpenPending(
+        [&](const PendingFile& file) { return file.format_rank == rank && may_match(file); });
+    best = search();
+  }
 }
 
 const IndexedFace* SystemFontIndex::ByPostScript(const std::string& name) {
@@ -271,7 +289,7 @@ const IndexedFace* SystemFontIndex::ByPostScript(const std::string& name) {
               [](const IndexedFace& f, const IndexedFace& best) {
                 return f.format_rank < best.format_rank;
               },
-              [&](const PendingFile& file) { return file.postscript == name; });
+              [&](const PendingFile& file) { return Contains(file.postscript, name); });
 }
 
 const IndexedFace* SystemFontIndex::ByFamily(const std::string& family, bool bold, bool italic) {
@@ -281,7 +299,7 @@ const IndexedFace* SystemFontIndex::ByFamily(const std::string& family, bool bol
   };
   return Best([&](const IndexedFace& f) { return f.family == family; },
               [&](const IndexedFace& f, const IndexedFace& best) { return score(f) < score(best); },
-              [&](const PendingFile& file) { return file.family == family; });
+              [&](const PendingFile& file) { return Contains(file.family, family); });
 }
 
 const IndexedFace* SystemFontIndex::ByCoverage(uint32_t need) {
