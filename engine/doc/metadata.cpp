@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "engine/doc/capped_sink.h"
+#include "engine/doc/capped_read.h"
 #include "engine/doc/text_string.h"
 
 namespace engine::doc {
@@ -17,14 +17,8 @@ std::string ValueBytes(QPDFObjectHandle value) {
   if (value.isString()) return value.getStringValue();
   if (value.isName()) return value.getName().substr(1);
   if (value.isStream()) {
-    std::string data;
-    CappedSink sink(value, &data, kMaxStreamValue);
-    try {
-      if (value.pipeStreamData(&sink, 0, qpdf_dl_generalized, true, false) && !sink.overflowed()) {
-        return data;
-      }
-    } catch (const std::exception&) {
-    }
+    CappedData data = ReadCapped(value, kMaxStreamValue, qpdf_dl_generalized);
+    if (data.complete && !data.overflowed) return std::move(data.bytes);
   }
   return std::string();
 }

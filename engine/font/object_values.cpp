@@ -4,7 +4,7 @@
 #include <cmath>
 #include <exception>
 
-#include "engine/doc/capped_sink.h"
+#include "engine/doc/capped_read.h"
 
 namespace engine::font {
 
@@ -52,17 +52,11 @@ geom::Matrix MatrixValue(QPDFObjectHandle object, const geom::Matrix& fallback) 
 
 std::string StreamData(QPDFObjectHandle stream, size_t max_size) {
   if (!stream.isInitialized() || !stream.isStream()) return std::string();
-  std::string out;
-  doc::CappedSink sink(stream, &out, max_size);
-  bool filtered = false;
-  try {
-    // A decoding error keeps what was decoded before it (truncated programs and CMaps are
-    // common); data in a filter this layer cannot decode is not used.
-    stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, true);
-  } catch (const std::exception&) {
-  }
-  if (!filtered || sink.overflowed()) return std::string();
-  return out;
+  // A decoding error keeps what was decoded before it (truncated programs and CMaps are
+  // common); data in a filter this layer cannot decode is not used.
+  doc::CappedData data = doc::ReadCapped(stream, max_size, qpdf_dl_generalized);
+  if (!data.filtered || data.overflowed) return std::string();
+  return std::move(data.bytes);
 }
 
 }  // namespace engine::font

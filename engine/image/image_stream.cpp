@@ -9,25 +9,10 @@
 #include <vector>
 
 #include "engine/doc/document.h"
+#include "engine/doc/scratch_stream.h"
 
 namespace engine::image {
 namespace {
-
-// A stream in a private empty document, used to run qpdf's filters over data that is not
-// a stream of the document itself (inline images, the part of a chain before DCT or JPX).
-class ScratchStream : public doc::DocumentCache {
- public:
-  ScratchStream() {
-    qpdf_.setSuppressWarnings(true);
-    qpdf_.emptyPDF();
-    stream_ = qpdf_.newStream();
-  }
-  QPDFObjectHandle& stream() { return stream_; }
-
- private:
-  QPDF qpdf_;
-  QPDFObjectHandle stream_;
-};
 
 // The most of an image's raw (undecoded) data that is read.
 constexpr size_t kMaxRawBytes = size_t{256} << 20;
@@ -136,26 +121,6 @@ bool FilterChain(QPDFObjectHandle dict, std::vector<FilterStep>* chain) {
   return true;
 }
 
-// A copy of a decode parameter dictionary holding only its direct scalar values, fit for
-// the scratch document.
-QPDFObjectHandle ScalarCopy(QPDFObjectHandle params) {
-  if (!params.isDictionary()) return QPDFObjectHandle::newNull();
-  QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
-  for (const std::string& key : params.getKeys()) {
-    QPDFObjectHandle value = params.getKey(key);
-    if (value.isInteger()) {
-      copy.replaceKey(key, QPDFObjectHandle::newInteger(value.getIntValue()));
-    } else if (value.isReal()) {
-      copy.replaceKey(key, QPDFObjectHandle::newReal(value.getNumericValue(), 6));
-    } else if (value.isBool()) {
-      copy.replaceKey(key, QPDFObjectHandle::newBool(value.getBoolValue()));
-    } else if (value.isName()) {
-      copy.replaceKey(key, QPDFObjectHandle::newName(value.getName()));
-    }
-  }
-  return copy;
-}
-
 // Runs the generic filters `steps` over `data` into `out`.
 void RunGenericFilters(doc::Document& document, const std::string& data,
                        const std::vector<FilterStep>& steps, LimitPipeline* out) {
@@ -167,9 +132,9 @@ void RunGenericFilters(doc::Document& document, const std::string& data,
   QPDFObjectHandle params = QPDFObjectHandle::newArray();
   for (const FilterStep& step : steps) {
     filters.appendItem(QPDFObjectHandle::newName(step.name));
-    params.appendItem(ScalarCopy(step.params));
+    params.appendItem(doc::ScalarCopy(step.params));
   }
-  QPDFObjectHandle& stream = document.cache<ScratchStream>().stream();
+  QPDFObjectHandle& stream = document.cache<doc::ScratchStream>().stream();
   stream.replaceStreamData(data, filters, params);
   stream.pipeStreamData(out, nullptr, 0, qpdf_dl_specialized, true, false);
 }

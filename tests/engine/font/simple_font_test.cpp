@@ -7,16 +7,18 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
-#include <zlib.h>
-
 #include <cmath>
 #include <cstdio>
 
 #include "engine/font/simple_font.h"
 #include "tests/engine/font/font_fixture.h"
+#include "tests/support/zlib_data.h"
 
 namespace engine::font {
 namespace {
+
+using testing_support::Deflate;
+using testing_support::ZeroBomb;
 
 const SimpleFont& AsSimple(const std::shared_ptr<const Font>& font) {
   return dynamic_cast<const SimpleFont&>(*font);
@@ -303,45 +305,6 @@ TEST(SimpleFontTest, NonDictionariesAndBrokenEntries) {
   EXPECT_EQ(tail->Width(255), 6);
   EXPECT_EQ(fixture.cache().Load(QPDFObjectHandle()) != nullptr, true);
   EXPECT_EQ(fixture.Load(11), font);  // cached by object
-}
-
-std::string Deflate(const std::string& data) {
-  uLongf size = compressBound(data.size());
-  std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-            reinterpret_cast<const Bytef*>(data.data()), data.size(), 9);
-  out.resize(size);
-  return out;
-}
-
-// A zlib stream inflating to at least `size` zero bytes, written directly as one fixed-code
-// block of 258-byte back-references (compressing that much would take a second).
-std::string ZeroBomb(size_t size) {
-  std::string out("\x78\x01", 2);
-  uint32_t bits = 0;
-  int count = 0;
-  auto put = [&](uint32_t value, int n) {  // LSB first
-    bits |= value << count;
-    count += n;
-    while (count >= 8) {
-      out.push_back(static_cast<char>(bits & 0xFF));
-      bits >>= 8;
-      count -= 8;
-    }
-  };
-  auto code = [&](uint32_t value, int n) {  // Huffman codes go MSB first
-    for (int i = n - 1; i >= 0; --i) put((value >> i) & 1, 1);
-  };
-  put(1, 1);      // final block
-  put(1, 2);      // fixed codes
-  code(0x30, 8);  // literal 0
-  for (size_t done = 1; done < size; done += 258) {
-    code(0xC5, 8);  // length 258
-    code(0, 5);     // distance 1
-  }
-  code(0, 7);  // end of block
-  put(0, 7);
-  return out;
 }
 
 TEST(SimpleFontTest, OversizedAndTruncatedStreams) {
