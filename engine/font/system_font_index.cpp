@@ -4,8 +4,13 @@
 
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <memory>
@@ -13,6 +18,7 @@
 #include <optional>
 #include <tuple>
 
+#include "engine/font/sfnt_names.h"
 #include "engine/font/type1_header.h"
 
 namespace engine::font {
@@ -25,15 +31,20 @@ const char* const kFontFolders[] = {"/usr/share/fonts", "/usr/share/X11/fonts/Ty
 // Bounds on what one scan reads, against unusual installations.
 constexpr size_t kMaxFiles = 20000;
 constexpr long kMaxFacesPerFile = 64;
+constexpr int kSingleFontRank = 0;
 constexpr int kType1Rank = 2;
 
 bool Contains(const std::string& haystack, const char* needle) {
   return haystack.find(needle) != std::string::npos;
 }
 
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 int FormatRank(const fs::path& path) {
   std::string ext = NormalizeFontName(path.extension().string());
-  if (ext == "otf" || ext == "ttf") return 0;
+  if (ext == "otf" || ext == "ttf") return kSingleFontRank;
   if (ext == "ttc" || ext == "otc") return 1;
   if (ext == "t1" || ext == "pfb" || ext == "pfa") return kType1Rank;
   return -1;
@@ -74,6 +85,79 @@ void AddFace(FT_Face face, const std::string& path, long index, int rank,
   }
   faces->push_back(std::move(f));
 }
+
+// A font file read by offset for FreeType, through a small buffer. FT_New_Face maps a file
+// whole; indexing opens every file of the font folders once and reads a few tables of each, for
+// which copying those tables costs less than mapping and unmapping the files. FreeType reads
+// fields a few bytes at a time, hence the buffer.
+class FontFileStream {
+ public:
+  explicit FontFileStream(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat info;
+    if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+      close(fd_);
+      fd_ = -1;
+    }
+    if (fd_ >= 0) size_ = static_cast<unsigned long>(info.st_size);
+  }
+  ~FontFileStream() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FontFileStream(const FontFileStream&) = delete;
+  FontFileStream& operator=(const FontFileStream&) = delete;
+
+  // Face `index` of the file, to be released with FT_Done_Face before the stream goes; null
+  // when it cannot be opened.
+  FT_Face OpenFace(FT_Library library, long index) {
+    if (fd_ < 0) return nullptr;
+    stream_ = FT_StreamRec{};
+    stream_.size = size_;
+    stream_.descriptor.pointer = this;
+    stream_.read = Read;
+    stream_.close = [](FT_Stream) {};
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &stream_;
+    FT_Face face = nullptr;
+    return FT_Open_Face(library, &args, index, &face) == 0 ? face : nullptr;
+  }
+
+ private:
+  static constexpr unsigned long kBufferBytes = 16 << 10;
+
+  // Reads `count` bytes at `offset`; a count of 0 asks whether `offset` can be reached.
+  static unsigned long Read(FT_Stream stream, unsigned long offset, unsigned char* out,
+                            unsigned long count) {
+    auto* file = static_cast<FontFileStream*>(stream->descriptor.pointer);
+    if (count == 0) return offset <= file->size_ ? 0 : 1;
+    if (count > kBufferBytes) return file->ReadAt(offset, out, count);
+    if (offset < file->buffer_offset_ || offset + count > file->buffer_offset_ + file->buffered_) {
+      file->buffer_offset_ = offset;
+      file->buffered_ = file->ReadAt(offset, file->buffer_, kBufferBytes);
+      count = std::min(count, file->buffered_);
+    }
+    std::copy_n(file->buffer_ + (offset - file->buffer_offset_), count, out);
+    return count;
+  }
+
+  unsigned long ReadAt(unsigned long offset, unsigned char* out, unsigned long count) const {
+    unsigned long done = 0;
+    while (done < count) {
+      const ssize_t n = pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<unsigned long>(n);
+    }
+    return done;
+  }
+
+  int fd_;
+  unsigned long size_ = 0;
+  FT_StreamRec stream_{};
+  unsigned char buffer_[kBufferBytes];
+  unsigned long buffer_offset_ = 0;
+  unsigned long buffered_ = 0;
+};
 
 void SortByPath(std::vector<IndexedFace>* faces) {
   std::sort(faces->begin(), faces->end(), [](const IndexedFace& a, const IndexedFace& b) {
@@ -119,14 +203,21 @@ SystemFontIndex::SystemFontIndex(const std::vector<std::string>& folders) {
       if (rank < 0) continue;
       ++files;
       std::string path = it->path().string();
-      const std::optional<Type1Names> names =
-          rank == kType1Rank ? ReadType1NamesFromFile(path) : std::nullopt;
-      if (names) {
-        pending_.push_back({std::move(path), rank, NormalizeFontName(names->font_name),
-                            NormalizeFontName(names->family)});
-      } else {
-        Open(path, rank);
+      if (rank == kType1Rank) {
+        if (const std::optional<Type1Names> names = ReadType1NamesFromFile(path)) {
+          pending_.push_back({std::move(path),
+                              rank,
+                              {NormalizeFontName(names->font_name)},
+                              {NormalizeFontName(names->family)}});
+          continue;
+        }
+      } else if (rank == kSingleFontRank) {
+        if (std::optional<std::vector<std::string>> names = ReadSfntNameCandidatesFromFile(path)) {
+          pending_.push_back({std::move(path), rank, *names, std::move(*names)});
+          continue;
+        }
       }
+      Open(path, rank);
     }
   }
   // Scan order depends on the file system; sort for reproducible choices.
@@ -140,13 +231,15 @@ SystemFontIndex::~SystemFontIndex() {
 }
 
 void SystemFontIndex::Open(const std::string& path, int rank) {
-  FT_Face face = nullptr;
-  if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) return;
-  const long count = std::min<long>(face->num_faces, kMaxFacesPerFile);
-  AddFace(face, path, 0, rank, &faces_);
-  FT_Done_Face(face);
-  for (long i = 1; i < count; ++i) {
-    if (FT_New_Face(library_, path.c_str(), i, &face) != 0) continue;
+  FontFileStream file(path);
+  long count = 1;
+  for (long i = 0; i < count; ++i) {
+    FT_Face face = file.OpenFace(library_, i);
+    if (face == nullptr) {
+      if (i == 0) return;
+      continue;
+    }
+    if (i == 0) count = std::min<long>(face->num_faces, kMaxFacesPerFile);
     AddFace(face, path, i, rank, &faces_);
     FT_Done_Face(face);
   }
@@ -177,13 +270,18 @@ const IndexedFace* SystemFontIndex::Best(Matches matches, Better better, MayMatc
     return best;
   };
   const IndexedFace* best = search();
-  // Every preference puts the format first, so only a pending file of a format no worse
-  // than the best face's can do better.
-  const int limit = best ? best->format_rank : INT_MAX;
-  const size_t before = pending_.size();
-  OpenPending(
-      [&](const PendingFile& file) { return file.format_rank <= limit && may_match(file); });
-  return pending_.size() == before ? best : search();
+  // Every preference puts the format first, so only a pending file of a format no worse than
+  // the best face's can do better: pending files are opened a format at a time, best first.
+  for (;;) {
+    int rank = INT_MAX;
+    for (const PendingFile& file : pending_) {
+      if (file.format_rank < rank && may_match(file)) rank = file.format_rank;
+    }
+    if (rank == INT_MAX || (best && best->format_rank < rank)) return best;
+    OpenPending(
+        [&](const PendingFile& file) { return file.format_rank == rank && may_match(file); });
+    best = search();
+  }
 }
 
 const IndexedFace* SystemFontIndex::ByPostScript(const std::string& name) {
@@ -191,7 +289,7 @@ const IndexedFace* SystemFontIndex::ByPostScript(const std::string& name) {
               [](const IndexedFace& f, const IndexedFace& best) {
                 return f.format_rank < best.format_rank;
               },
-              [&](const PendingFile& file) { return file.postscript == name; });
+              [&](const PendingFile& file) { return Contains(file.postscript, name); });
 }
 
 const IndexedFace* SystemFontIndex::ByFamily(const std::string& family, bool bold, bool italic) {
@@ -201,7 +299,7 @@ const IndexedFace* SystemFontIndex::ByFamily(const std::string& family, bool bol
   };
   return Best([&](const IndexedFace& f) { return f.family == family; },
               [&](const IndexedFace& f, const IndexedFace& best) { return score(f) < score(best); },
-              [&](const PendingFile& file) { return file.family == family; });
+              [&](const PendingFile& file) { return Contains(file.family, family); });
 }
 
 const IndexedFace* SystemFontIndex::ByCoverage(uint32_t need) {

@@ -1,9 +1,9 @@
 // The faces of the system font folders as FreeType reports them (names, style, CJK
-// coverage), for choosing substitute fonts. TrueType and OpenType files are opened when the
-// index is built; a Type 1 program, which FreeType decrypts and parses whole to open, is
-// opened only once a lookup could choose it, and until then stands in the index by the names
-// its clear text declares. A lookup therefore answers exactly as an index of every face
-// opened up front would.
+// coverage), for choosing substitute fonts. A font file is opened with FreeType only once a
+// lookup could choose it, and until then stands in the index by the names it declares: a
+// Type 1 program by those of its clear text, a TrueType or OpenType file by those of its name
+// table. Collections, and files whose names cannot be read so, are opened when the index is
+// built. A lookup therefore answers exactly as an index of every face opened up front would.
 #ifndef ENGINE_FONT_SYSTEM_FONT_INDEX_H_
 #define ENGINE_FONT_SYSTEM_FONT_INDEX_H_
 
@@ -66,12 +66,12 @@ class SystemFontIndex {
   const IndexedFace* First();
 
  private:
-  // A Type 1 file not opened yet, known by its clear text's names (normalized).
+  // A file not opened yet, known by the names (normalized) its faces may have.
   struct PendingFile {
     std::string path;
     int format_rank;
-    std::string postscript;
-    std::string family;
+    std::vector<std::string> postscript;
+    std::vector<std::string> family;
   };
 
   // Opens `path` with FreeType and adds its scalable faces.

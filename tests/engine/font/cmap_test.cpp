@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/font/cmap.h"
 #include "engine/font/font_cache.h"
 #include "engine/font/predefined_cmaps.h"
+#include "engine/font/range_map.h"
 #include "engine/font/to_unicode.h"
 
 namespace engine::font {
@@ -41,6 +43,52 @@ std::vector<std::pair<uint32_t, int>> Split(const CMap& cmap, std::string_view b
     codes.emplace_back(code, length);
   }
   return codes;
+}
+
+struct AddOffset {
+  int operator()(int value, uint64_t n) const { return value + static_cast<int>(n); }
+};
+
+// Appends in key order, then insertions out of order that override parts of earlier intervals.
+TEST(RangeMapTest, AppendsAndOverrides) {
+  RangeMap<int, AddOffset> map;
+  map.Insert(10, 19, 100);
+  map.Insert(20, 20, 200);
+  map.Insert(30, 39, 300);
+  map.Insert(25, 24, 999);  // empty interval: ignored
+  int value = 0;
+  EXPECT_TRUE(map.Lookup(12, &value));  // in key order so far
+  EXPECT_EQ(value, 102);
+  EXPECT_FALSE(map.Lookup(25, &value));
+  EXPECT_FALSE(map.Lookup(5, &value));
+  map.Insert(15, 16, 500);  // splits [10, 19]
+  map.Insert(35, 44, 600);  // cuts [30, 39] and extends past it
+  map.Insert(45, 45, 700);  // appended again
+  map.Insert(16, 17, 800);  // overrides parts of both earlier overrides
+  const struct {
+    uint64_t key;
+    bool found;
+    int value;
+  } kCases[] = {
+      {9, false, 0},   {10, true, 100}, {14, true, 104}, {15, true, 500},
+      {16, true, 800}, {17, true, 801}, {19, true, 109}, {20, true, 200},
+      {21, false, 0},  {25, false, 0},  {30, true, 300}, {34, true, 304},
+      {35, true, 600}, {44, true, 609}, {45, true, 700}, {46, false, 0},
+  };
+  for (const auto& c : kCases) {
+    value = 0;
+    EXPECT_EQ(map.Lookup(c.key, &value), c.found) << c.key;
+    if (c.found) EXPECT_EQ(value, c.value) << c.key;
+  }
+  // Inserting what the map lists, in the order it lists it, gives the same map.
+  RangeMap<int, AddOffset> copy;
+  map.ForEach([&](uint64_t low, uint64_t high, int v) { copy.Insert(low, high, v); });
+  for (uint64_t key = 0; key < 50; ++key) {
+    int a = -1;
+    int b = -1;
+    EXPECT_EQ(map.Lookup(key, &a), copy.Lookup(key, &b)) << key;
+    EXPECT_EQ(a, b) << key;
+  }
 }
 
 TEST(CMapTest, SplitsByCodespaceAndMapsCids) {

@@ -1,5 +1,5 @@
-// The system font index over folders of our own: Type 1 files opened on demand answer as if
-// they had been opened up front, and OpenType stays preferred.
+// The system font index over folders of our own: files opened on demand answer as if they had
+// been opened up front, and OpenType stays preferred. Reading sfnt name tables.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -7,10 +7,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/font/sfnt_names.h"
 #include "engine/font/system_font_index.h"
 #include "tests/engine/font/font_fixture.h"
 
@@ -124,6 +126,59 @@ TEST(SystemFontIndexTest, EveryType1FontFoundByItsName) {
     EXPECT_EQ(face->path, path);
   }
   FT_Done_FreeType(library);
+}
+
+// Every installed single TrueType or OpenType font is found by the PostScript and family
+// names FreeType gives it, as the first file by path of that name.
+TEST(SystemFontIndexTest, EverySfntFontFoundByItsNames) {
+  const std::vector<std::string> folders = {"/usr/share/fonts/truetype", kUrwOpenType};
+  std::vector<std::string> paths;
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
+      const fs::path ext = entry.path().extension();
+      if (ext == ".ttf" || ext == ".otf") paths.push_back(entry.path().string());
+    }
+  }
+  ASSERT_FALSE(paths.empty());
+  std::sort(paths.begin(), paths.end());
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  for (const std::string& path : paths) {
+    FT_Face ft_face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &ft_face), 0) << path;
+    const char* ps = FT_Get_Postscript_Name(ft_face);
+    const std::string name = NormalizeFontName(ps ? ps : "");
+    const std::string family = NormalizeFontName(ft_face->family_name ? ft_face->family_name : "");
+    FT_Done_Face(ft_face);
+    SystemFontIndex index(folders);
+    const IndexedFace* face = index.ByPostScript(name);
+    ASSERT_TRUE(face) << path;
+    EXPECT_EQ(face->postscript, name) << path;
+    EXPECT_LE(face->path, path);
+    face = index.ByFamily(family, false, false);
+    ASSERT_TRUE(face) << path;
+    EXPECT_EQ(face->family, family) << path;
+  }
+  FT_Done_FreeType(library);
+}
+
+TEST(SfntNamesTest, NamesOfAFileAndDamagedData) {
+  const std::string data = ReadFile(kUrwOpenType + std::string("NimbusSans-Bold.otf"));
+  const auto names = ReadSfntNameCandidates(data);
+  ASSERT_TRUE(names);
+  for (const char* name : {"", "nimbussans", "nimbussansbold"}) {
+    EXPECT_NE(std::find(names->begin(), names->end(), name), names->end()) << name;
+  }
+  EXPECT_EQ(ReadSfntNameCandidatesFromFile(kUrwOpenType + std::string("NimbusSans-Bold.otf")),
+            names);
+  // Truncated anywhere, collections and other data give nothing or names, never a fault.
+  for (size_t size = 0; size < data.size(); size += 97) {
+    ReadSfntNameCandidates(std::string_view(data).substr(0, size));
+  }
+  EXPECT_FALSE(ReadSfntNameCandidates(std::string("ttcf") + std::string(64, '\0')));
+  EXPECT_FALSE(ReadSfntNameCandidates(std::string(64, '\xff')));
+  EXPECT_FALSE(ReadSfntNameCandidatesFromFile("/nonexistent/font.ttf"));
 }
 
 }  // namespace
