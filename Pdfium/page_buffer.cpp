@@ -3,8 +3,9 @@
 // releases such buffers.
 #include <sys/mman.h>
 
-#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "PDFium.h"
@@ -18,14 +19,12 @@ constexpr int NoAntialiasingFlag = 0x7000;
 constexpr int kMaxTile = 5000;
 constexpr int kFormatBgra = 4;
 
-// The result record with the buffer as it was mapped and the height it was sized for. A
-// clip height that the call lowers changes the reported height but not the buffer, so the
-// release recomputes the size from this height, and a lowered clip never leaks its buffer.
+// The result record with the height its buffer was sized for. A clip height that the call
+// lowers changes the reported height but not the buffer, so the release recomputes the size
+// from this height, and a lowered clip never leaks its buffer.
 struct ResultBlock {
   RenderPageResult result;
   int sized_height;
-  uint8_t* mapped;
-  size_t mapped_size;
 };
 
 // Buffer size for a stride and a height: both widened with their sign, 8 added to each,
@@ -44,14 +43,15 @@ void AdviseHugePages(uint8_t* buffer, size_t size) {
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// Page buffers are mapped straight from the kernel instead of taken from malloc. glibc
-// raises its mapping threshold to the size of the largest mapped block it frees, so a
-// malloc'd page buffer would, from the second page on, come from the heap, where the next
-// page's small allocations fragment its space and keep it resident after release. Fresh
-// mappings are also zero already, slack included. Null when the mapping fails.
-uint8_t* MapBuffer(size_t size) {
-  void* buffer = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return buffer == MAP_FAILED ? nullptr : static_cast<uint8_t*>(buffer);
+// Makes the buffer all zero before drawing. An opaque background then covers every byte of
+// the image's rows (the stride is four bytes per pixel, no padding), so those need no zeros
+// of their own: only the slack after the last row is cleared, and the buffer is written once.
+void ZeroBuffer(uint8_t* buffer, size_t size, int stride, int image_height, int background) {
+  const bool opaque = (static_cast<uint32_t>(background) >> 24) == 0xFF;
+  const size_t image_bytes = opaque && stride > 0 && image_height > 0
+                                 ? static_cast<size_t>(stride) * static_cast<size_t>(image_height)
+                                 : 0;
+  std::memset(buffer + image_bytes, 0, size - image_bytes);
 }
 
 // Draws the page and then its form fields with the page image placed at (start_x, start_y).
@@ -100,13 +100,14 @@ RenderPageResult* RenderPageToByteArray(RenderPageRequest* request) {
 
   const int64_t size = GetBufSize(stride, image_height);
   if (size < 0 || static_cast<uint64_t>(size) > SIZE_MAX) return nullptr;
-  uint8_t* buffer = MapBuffer(static_cast<size_t>(size));
+  uint8_t* buffer = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
   if (!buffer) return nullptr;
   AdviseHugePages(buffer, static_cast<size_t>(size));
+  ZeroBuffer(buffer, static_cast<size_t>(size), stride, image_height, request->background);
 
   FPDF_BITMAP bitmap = PDFium_CreateBitmap(image_width, image_height, kFormatBgra, buffer, stride);
   if (!bitmap) {
-    munmap(buffer, static_cast<size_t>(size));
+    std::free(buffer);
     return nullptr;
   }
   const unsigned long background =
@@ -139,7 +140,7 @@ RenderPageResult* RenderPageToByteArray(RenderPageRequest* request) {
 
   ResultBlock* block = new (std::nothrow) ResultBlock;
   if (!block) {
-    munmap(buffer, static_cast<size_t>(size));
+    std::free(buffer);
     return nullptr;
   }
   block->result.buffer_size = static_cast<int>(static_cast<uint32_t>(size));
@@ -148,8 +149,6 @@ RenderPageResult* RenderPageToByteArray(RenderPageRequest* request) {
   block->result.height = clip ? request->clip_height : output_height;
   block->result.buffer = buffer;
   block->sized_height = image_height;
-  block->mapped = buffer;
-  block->mapped_size = static_cast<size_t>(size);
   return &block->result;
 }
 
@@ -157,11 +156,8 @@ void FPDFFreeMemory(RenderPageResult* result) {
   if (!result) return;
   // The record is the first member of the block RenderPageToByteArray made.
   ResultBlock* block = reinterpret_cast<ResultBlock*>(result);
-  // A record whose stride or size field no longer match leaves its buffer alone.
   const uint32_t expected = static_cast<uint32_t>(GetBufSize(result->stride, block->sized_height));
-  if (expected == static_cast<uint32_t>(result->buffer_size)) {
-    munmap(block->mapped, block->mapped_size);
-  }
+  if (expected == static_cast<uint32_t>(result->buffer_size)) std::free(result->buffer);
   delete block;
 }
 
