@@ -346,9 +346,9 @@ bool PlaneDecoder::DecodeJbig2(int factor_x, int factor_y) {
     StringSink sink(&globals, kMaxEncodedBytes);
     ReadImageStream(document_, globals_stream, nullptr, kMaxEncodedBytes, &sink);
   }
+  if (!PrepareBilevel(factor_x, factor_y)) return false;
   Jbig2Decoder decoder;
   if (!decoder.Decode(globals, data)) return false;
-  if (!PrepareBilevel(factor_x, factor_y)) return false;
   return decoder.Rows(width_, height_, rows_) > 0;
 }
 

@@ -181,7 +181,9 @@ bool Jbig2Decoder::Decode(const std::string& globals, const std::string& data) {
     ParseSegments(reinterpret_cast<const uint8_t*>(globals.data()), globals.size());
   }
   bool ok = ParseSegments(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-  return ok && have_page_ && page_.height > 0;
+  if (!ok || !have_page_ || page_.height <= 0) return false;
+  PagePixels();
+  return true;
 }
 
 bool Jbig2Decoder::ParseSegments(const uint8_t* data, size_t size) {
@@ -308,17 +310,25 @@ bool Jbig2Decoder::PageInformation(const uint8_t* data, size_t size) {
       static_cast<int64_t>(width) * height > kJbig2MaxPagePixels) {
     return false;
   }
-  page_ = Jbig2Bitmap(static_cast<int>(width), static_cast<int>(height),
-                      static_cast<uint8_t>(page_default_));
+  // The pixels come later (PagePixels): a first region covering the page becomes them.
+  page_ = Jbig2Bitmap();
+  page_.width = static_cast<int>(width);
+  page_.height = static_cast<int>(height);
   have_page_ = true;
   page_drawn_ = false;
   return true;
 }
 
+Jbig2Bitmap& Jbig2Decoder::PagePixels() {
+  const size_t size = static_cast<size_t>(page_.width) * page_.height;
+  if (page_.pixels.size() != size) page_.pixels.assign(size, static_cast<uint8_t>(page_default_));
+  return page_;
+}
+
 void Jbig2Decoder::GrowPage(int64_t height) {
   if (height > page_.height && height * page_.width <= kJbig2MaxPagePixels) {
-    page_.pixels.resize(static_cast<size_t>(height) * page_.width,
-                        static_cast<uint8_t>(page_default_));
+    PagePixels().pixels.resize(static_cast<size_t>(height) * page_.width,
+                               static_cast<uint8_t>(page_default_));
     page_.height = static_cast<int>(height);
   }
 }
@@ -335,7 +345,7 @@ void Jbig2Decoder::PlaceRegion(Jbig2Bitmap region, int x, int y, int op) {
       region.height == page_.height) {
     page_ = std::move(region);
   } else {
-    page_.Compose(region, x, y, op);
+    PagePixels().Compose(region, x, y, op);
   }
   page_drawn_ = true;
 }
@@ -625,7 +635,7 @@ bool Jbig2Decoder::RefinementRegion(const Segment& segment, const Jbig2RegionInf
   }
   if (!reference) {
     page_part = Jbig2Bitmap(info.width, info.height);
-    page_part.Compose(page_, -info.x, -info.y, 4);
+    page_part.Compose(PagePixels(), -info.x, -info.y, 4);
     reference = &page_part;
   }
   MqDecoder decoder(reader->here(), reader->left());
@@ -778,6 +788,8 @@ bool Jbig2Decoder::HalftoneRegion(const Segment& segment, const Jbig2RegionInfo&
 }
 
 int Jbig2Decoder::Rows(int width, int rows, RowSink* sink) const {
+  // Only a page that Decode accepted has its pixels.
+  if (page_.pixels.size() != static_cast<size_t>(page_.width) * page_.height) return 0;
   std::vector<uint8_t> row((static_cast<size_t>(width) + 7) / 8);
   const int count = std::min(rows, page_.height);
   for (int y = 0; y < count; ++y) {

@@ -47,6 +47,9 @@ class Jbig2Decoder {
   bool PatternDictionary(const Segment& segment, const uint8_t* data, size_t size);
   bool HalftoneRegion(const Segment& segment, const Jbig2RegionInfo& info, Jbig2Reader* reader);
   bool Tables(const Segment& segment, const uint8_t* data, size_t size);
+  // The page with its pixels, each set to the page's default pixel where no region has
+  // been drawn yet.
+  Jbig2Bitmap& PagePixels();
   // Extends a striped page of still unknown height to `height` rows.
   void GrowPage(int64_t height);
   void PlaceRegion(Jbig2Bitmap region, int x, int y, int op);
@@ -59,6 +62,7 @@ class Jbig2Decoder {
   // The tables of the table segments `segment` refers to, in order.
   std::vector<const HuffmanTable*> ReferredTables(const Segment& segment) const;
 
+  // Without pixels until a region is drawn or the page is read (PagePixels).
   Jbig2Bitmap page_;
   bool have_page_ = false;
   bool page_striped_ = false;

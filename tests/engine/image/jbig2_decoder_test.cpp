@@ -101,6 +101,10 @@ TEST(Jbig2DecoderTest, DecodesSegmentStreams) {
            MmrRegion(2, 8, 2, 0, INT32_MAX, 0, kTwoRows),
        "",
        {"11111111", "11111111"}},
+      {"black page without regions",
+       PageInfo(0, 8, 2, true) + Segment(1, 49, ""),
+       "",
+       {"00000000", "00000000"}},
       // A region covering the whole page is combined with the page's default pixels.
       {"or over a black page",
        PageInfo(0, 8, 2, true) + MmrRegion(1, 8, 2, 0, 0, 0, kTwoRows),
