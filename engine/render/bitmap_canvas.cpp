@@ -94,44 +94,90 @@ inline void MixFour(uint8_t* pixels, const Words16& color, const uint8_t* covers
   std::memcpy(pixels, &bytes, 16);
 }
 
-// A block of coverage rows in an opaque colour, as glyph masks come: the coverage is the
-// opacity, with no per-row set-up. Four-byte pixels go four at a time where their backdrop
-// is opaque.
+// An opaque colour in a bitmap's byte order: its channels and its four pixel bytes.
+struct OpaqueColor {
+  OpaqueColor(Rgba color, int red, int blue) : px{color.r, color.g, color.b} {
+    bytes[red] = px[0];
+    bytes[1] = px[1];
+    bytes[blue] = px[2];
+    bytes[3] = 255;
+  }
+
+  uint8_t px[3];
+  uint8_t bytes[4];
+};
+
+// The four bytes of a pixel repeated over four pixels in 16-bit lanes, for MixFour.
+inline Words16 FourPixels(const uint8_t* bytes) {
+  Bytes16 repeated;
+  for (int k = 0; k < 4; ++k) std::memcpy(reinterpret_cast<uint8_t*>(&repeated) + 4 * k, bytes, 4);
+  return __builtin_convertvector(repeated, Words16);
+}
+
+// A row of coverage in an opaque colour, the coverage being the opacity: the edges of opaque
+// fills and the rows of glyph masks. Four-byte pixels go four at a time, skipped when their
+// coverage is all zero, replaced when it is all full, mixed in 16-bit lanes where their
+// backdrop is opaque; the rest goes pixel by pixel.
+// `four` is FourPixels of the colour's bytes when `width` is 4 or more. Always inlined: rows
+// of glyphs and edges are short.
 template <int bpp, bool with_alpha>
-void CompositeOpaqueBlock(uint8_t* dst, size_t stride, int width, int height, const uint8_t* covers,
-                          const uint8_t* px, int red, int blue) {
-  uint8_t color_bytes[4] = {0, 0, 0, 255};
-  color_bytes[red] = px[0];
-  color_bytes[1] = px[1];
-  color_bytes[blue] = px[2];
-  Bytes16 color_four;
-  for (int k = 0; k < 4; ++k)
-    std::memcpy(reinterpret_cast<uint8_t*>(&color_four) + 4 * k, color_bytes, 4);
-  const Words16 color_words = __builtin_convertvector(color_four, Words16);
-  for (int row = 0; row < height; ++row, dst += stride, covers += width) {
-    int i = 0;
-    if (bpp == 4) {
-      for (; i + 4 <= width; i += 4) {
-        uint32_t four;
-        std::memcpy(&four, covers + i, 4);
-        if (four == 0) continue;
-        uint8_t* pixels = dst + 4 * i;
-        if (four == 0xFFFFFFFF) {
-          for (int k = 0; k < 4; ++k) std::memcpy(pixels + 4 * k, color_bytes, 4);
-          continue;
-        }
-        if (with_alpha && (pixels[3] & pixels[7] & pixels[11] & pixels[15]) != 255) break;
-        MixFour(pixels, color_words, covers + i);
-        if (!with_alpha) {
-          for (int k = 0; k < 4; ++k) {
-            if (covers[i + k] != 0) pixels[4 * k + 3] = 255;
-          }
+[[gnu::always_inline]] inline void CompositeOpaqueRow(uint8_t* dst, int width,
+                                                      const uint8_t* covers,
+                                                      const OpaqueColor& color, const Words16& four,
+                                                      int red, int blue) {
+  int i = 0;
+  if (bpp == 4) {
+    for (; i + 4 <= width; i += 4) {
+      uint32_t group;
+      std::memcpy(&group, covers + i, 4);
+      if (group == 0) continue;
+      uint8_t* pixels = dst + 4 * i;
+      if (group == 0xFFFFFFFF) {
+        for (int k = 0; k < 4; ++k) std::memcpy(pixels + 4 * k, color.bytes, 4);
+        continue;
+      }
+      if (with_alpha && (pixels[3] & pixels[7] & pixels[11] & pixels[15]) != 255) break;
+      MixFour(pixels, four, covers + i);
+      if (!with_alpha) {
+        for (int k = 0; k < 4; ++k) {
+          if (covers[i + k] != 0) pixels[4 * k + 3] = 255;
         }
       }
     }
-    for (; i < width; ++i) {
-      if (covers[i] != 0) StorePixel<with_alpha, bpp == 4>(dst + i * bpp, px, covers[i], red, blue);
-    }
+  }
+  for (; i < width; ++i) {
+    if (covers[i] != 0)
+      StorePixel<with_alpha, bpp == 4>(dst + i * bpp, color.px, covers[i], red, blue);
+  }
+}
+
+// CompositeOpaqueRow for each row of a block, the rows of coverage one after another.
+template <int bpp, bool with_alpha>
+void CompositeOpaqueBlock(uint8_t* dst, size_t stride, int width, int height, const uint8_t* covers,
+                          Rgba color, int red, int blue) {
+  // Held here, where writes to the pixels cannot alias it.
+  const OpaqueColor opaque(color, red, blue);
+  const Words16 four = width >= 4 ? FourPixels(opaque.bytes) : Words16{};
+  for (int row = 0; row < height; ++row, dst += stride, covers += width) {
+    CompositeOpaqueRow<bpp, with_alpha>(dst, width, covers, opaque, four, red, blue);
+  }
+}
+
+// Rows of coverage (one after another in `covers`) in an opaque colour from (x, y) on, in
+// any colour format of `bitmap`.
+void PaintOpaqueRows(Bitmap& bitmap, int x, int y, int width, int height, const uint8_t* covers,
+                     Rgba color, int red, int blue) {
+  const size_t stride = bitmap.stride();
+  const Format format = bitmap.format();
+  if (format == Format::kBgra) {
+    CompositeOpaqueBlock<4, true>(bitmap.row(y) + static_cast<size_t>(x) * 4, stride, width, height,
+                                  covers, color, red, blue);
+  } else if (format == Format::kBgrx) {
+    CompositeOpaqueBlock<4, false>(bitmap.row(y) + static_cast<size_t>(x) * 4, stride, width,
+                                   height, covers, color, red, blue);
+  } else {
+    CompositeOpaqueBlock<3, false>(bitmap.row(y) + static_cast<size_t>(x) * 3, stride, width,
+                                   height, covers, color, red, blue);
   }
 }
 
@@ -221,29 +267,25 @@ void BitmapCanvas::PaintColor(int x, int y, int len, const uint8_t* covers, Rgba
     FillOpaque(x, y, len, color);
     return;
   }
+  if (MixesOpaque(color, blend)) {
+    PaintOpaqueRows(bitmap_, x, y, len, 1, covers, color, red_, blue_);
+    return;
+  }
   Composite(x, y, len, covers, blend, ConstantColorSource{color});
+}
+
+bool BitmapCanvas::MixesOpaque(Rgba color, page::BlendMode blend) const {
+  return color.a == 255 && blend == page::BlendMode::kNormal && !grayscale_ &&
+         bitmap_.format() != Format::kGray;
 }
 
 void BitmapCanvas::PaintColorBlock(int x, int y, int width, int height, const uint8_t* covers,
                                    Rgba color, page::BlendMode blend) {
-  const Format format = bitmap_.format();
-  if (color.a != 255 || blend != page::BlendMode::kNormal || grayscale_ ||
-      format == Format::kGray) {
+  if (!MixesOpaque(color, blend)) {
     Canvas::PaintColorBlock(x, y, width, height, covers, color, blend);
     return;
   }
-  const uint8_t px[3] = {color.r, color.g, color.b};
-  const size_t stride = bitmap_.stride();
-  if (format == Format::kBgra) {
-    CompositeOpaqueBlock<4, true>(bitmap_.row(y) + static_cast<size_t>(x) * 4, stride, width,
-                                  height, covers, px, red_, blue_);
-  } else if (format == Format::kBgrx) {
-    CompositeOpaqueBlock<4, false>(bitmap_.row(y) + static_cast<size_t>(x) * 4, stride, width,
-                                   height, covers, px, red_, blue_);
-  } else {
-    CompositeOpaqueBlock<3, false>(bitmap_.row(y) + static_cast<size_t>(x) * 3, stride, width,
-                                   height, covers, px, red_, blue_);
-  }
+  PaintOpaqueRows(bitmap_, x, y, width, height, covers, color, red_, blue_);
 }
 
 void BitmapCanvas::PaintPixels(int x, int y, int len, const uint8_t* covers, const uint8_t* rgba,

@@ -27,6 +27,9 @@ class BitmapCanvas : public Canvas {
                        page::BlendMode blend) override;
 
  private:
+  // True when `color` paints by the opaque-colour fast path: opaque, normal blend, colour
+  // output.
+  bool MixesOpaque(Rgba color, page::BlendMode blend) const;
   void FillOpaque(int x, int y, int len, Rgba color);
   template <typename Source>
   void Composite(int x, int y, int len, const uint8_t* covers, page::BlendMode blend,

@@ -27,7 +27,7 @@ int32_t Quantize(float v) {
 // false when nothing can be rasterized.
 bool Rasterize(const geom::Path& outline, const geom::Matrix& m, const geom::IntRect& box,
                bool antialias, std::vector<uint8_t>* coverage) {
-  Rasterizer rasterizer(box, antialias);
+  Rasterizer rasterizer(box, antialias, Rasterizer::Paths::kFillsWithin);
   if (!rasterizer.AddFill(outline, m)) return false;
   const int width = box.Width();
   coverage->assign(static_cast<size_t>(width) * box.Height(), 0);

@@ -175,6 +175,22 @@ double PolygonLength(const Path& path, const agg::trans_affine& m) {
   return length;
 }
 
+// True when every point of `path` mapped by `m` lies within `box`, and `box` lies where
+// device coordinates in 1/256 pixel still fit an int: then so do its curves, and the path's
+// lines need no clipping to give the coverage that clipping to `box` gives.
+bool Within(const Path& path, const agg::trans_affine& m, const geom::IntRect& box) {
+  constexpr int kLimit = 1 << 22;
+  if (box.left < -kLimit || box.top < -kLimit || box.right > kLimit || box.bottom > kLimit) {
+    return false;
+  }
+  for (const geom::Point& p : path.points()) {
+    double x = p.x, y = p.y;
+    m.transform(&x, &y);
+    if (!(x >= box.left && x <= box.right && y >= box.top && y <= box.bottom)) return false;
+  }
+  return true;
+}
+
 agg::line_cap_e CapOf(int cap) {
   return cap == 1 ? agg::round_cap : cap == 2 ? agg::square_cap : agg::butt_cap;
 }
@@ -239,8 +255,9 @@ void AddStrokeOf(agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>& ras, 
 
 }  // namespace
 
-Rasterizer::Rasterizer(const geom::IntRect& clip, bool antialias) {
-  ras_.clip_box(clip.left, clip.top, clip.right, clip.bottom);
+Rasterizer::Rasterizer(const geom::IntRect& clip, bool antialias, Paths paths)
+    : clip_(clip), paths_(paths) {
+  if (paths_ == Paths::kAny) ras_.clip_box(clip.left, clip.top, clip.right, clip.bottom);
   if (!antialias) ras_.gamma(agg::gamma_threshold(0.5));
 }
 
@@ -252,7 +269,9 @@ void Rasterizer::Reset() { ras_.reset(); }
 
 bool Rasterizer::AddFill(const geom::Path& path, const geom::Matrix& to_device) {
   if (path.IsEmpty() || !IsFinite(path) || !IsFinite(to_device)) return false;
-  PathSource source(path, ToAgg(to_device), kDeviceLimit);
+  const agg::trans_affine m = ToAgg(to_device);
+  if (paths_ == Paths::kFillsWithin && !Within(path, m, clip_)) return false;
+  PathSource source(path, m, kDeviceLimit);
   agg::conv_curve<PathSource> curves(source);
   ras_.add_path(curves);
   return true;
@@ -260,6 +279,7 @@ bool Rasterizer::AddFill(const geom::Path& path, const geom::Matrix& to_device) 
 
 bool Rasterizer::AddStroke(const geom::Path& path, const geom::Matrix& to_device,
                            const page::LineState& line) {
+  if (paths_ == Paths::kFillsWithin) return false;
   if (path.IsEmpty() || !IsFinite(path) || !IsFinite(to_device)) return false;
   agg::trans_affine m = ToAgg(to_device);
   const double x_scale = to_device.XScale(), y_scale = to_device.YScale();

@@ -20,8 +20,14 @@ namespace engine::render {
 
 class Rasterizer {
  public:
-  // Coverage outside `clip` (device pixels) is never produced.
-  Rasterizer(const geom::IntRect& clip, bool antialias);
+  // What a rasterizer takes: any path, its lines clipped to the box, or only fills whose
+  // points all lie within the box (as a glyph's outline within its bounds), whose lines need
+  // no clipping: that spares a fair part of the work on small paths.
+  enum class Paths { kAny, kFillsWithin };
+
+  // Coverage outside `clip` (device pixels) is never produced. With kFillsWithin, a fill with
+  // a point outside `clip` is skipped, and so is every stroke.
+  Rasterizer(const geom::IntRect& clip, bool antialias, Paths paths = Paths::kAny);
 
   // Adds the interior of `path` mapped by `to_device`. False when the path was skipped.
   bool AddFill(const geom::Path& path, const geom::Matrix& to_device);
@@ -58,6 +64,8 @@ class Rasterizer {
   }
 
  private:
+  geom::IntRect clip_;
+  Paths paths_;
   agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> ras_;
   agg::scanline_p8 scanline_;
   std::vector<uint8_t> solid_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/render/bitmap.h"
 #include "engine/render/bitmap_canvas.h"
@@ -370,6 +371,43 @@ TEST(RasterizerTest, DegeneratePathsDoNotHangOrCrash) {
   fine.dash = {1e-6f, 1e-6f};
   t.Stroke(long_line, fine, kRed);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+// The coverage runs of a rasterizer as (y, x, len, covers...) numbers.
+std::vector<int> Runs(Rasterizer& rasterizer) {
+  std::vector<int> runs;
+  rasterizer.Sweep([&](int y, int x, int len, const uint8_t* covers) {
+    runs.insert(runs.end(), {y, x, len});
+    for (int i = 0; i < len; ++i) runs.push_back(covers ? covers[i] : 256);
+  });
+  return runs;
+}
+
+TEST(RasterizerTest, FillsWithinTheirBoxNeedNoClipping) {
+  Path curved;
+  curved.MoveTo({1.3f, 2.7f});
+  curved.CubicTo({9.1f, 0.5f}, {14.6f, 11.2f}, {6.2f, 13.9f});
+  curved.LineTo({2.4f, 8.8f});
+  curved.Close();
+  const IntRect box{0, 0, 24, 16};
+  for (bool aa : {true, false}) {
+    Rasterizer clipped(box, aa);
+    Rasterizer within(box, aa, Rasterizer::Paths::kFillsWithin);
+    ASSERT_TRUE(clipped.AddFill(curved, Matrix(1.5f, 0.2f, -0.1f, 0.9f, 0.25f, 0)));
+    ASSERT_TRUE(within.AddFill(curved, Matrix(1.5f, 0.2f, -0.1f, 0.9f, 0.25f, 0)));
+    const std::vector<int> runs = Runs(within);
+    EXPECT_FALSE(runs.empty());
+    EXPECT_EQ(runs, Runs(clipped));
+  }
+
+  // A point beyond the box, a box beyond the integer range of device coordinates, and any
+  // stroke are refused.
+  Rasterizer within(box, true, Rasterizer::Paths::kFillsWithin);
+  EXPECT_FALSE(within.AddFill(curved, Matrix(1, 0, 0, 1, 10, 0)));
+  EXPECT_FALSE(within.AddStroke(curved, Matrix(), page::LineState()));
+  Rasterizer far({-(1 << 23), 0, 16, 15}, true, Rasterizer::Paths::kFillsWithin);
+  EXPECT_FALSE(far.AddFill(curved, Matrix()));
+  EXPECT_TRUE(Runs(within).empty());
 }
 
 }  // namespace
