@@ -55,12 +55,22 @@ template <bool with_alpha, bool padded>
 
 // Normal compositing into a colour format of `bpp` bytes: the loop the renderer spends
 // most of its time in, without the choices of other modes. Glyph and edge spans are mostly
-// covers of 0 (skipped before the source is read) and 255 (the source's own alpha).
+// covers of 0 (skipped before the source is read) and 255 (the source's own alpha); spans
+// without covers (layers, images) take a loop with no coverage test at all.
 template <int bpp, bool with_alpha, typename Source>
 void CompositeNormal(uint8_t* dst, int len, const uint8_t* covers, int red, int blue,
                      Source source) {
+  if (!covers) {
+    for (int i = 0; i < len; ++i, dst += bpp) {
+      uint8_t px[3];
+      int alpha;
+      source(i, px, &alpha);
+      if (alpha != 0) StorePixel<with_alpha, bpp == 4>(dst, px, alpha, red, blue);
+    }
+    return;
+  }
   for (int i = 0; i < len; ++i, dst += bpp) {
-    const int cover = covers ? covers[i] : 255;
+    const int cover = covers[i];
     if (cover == 0) continue;
     uint8_t px[3];
     int alpha;
